@@ -1,0 +1,29 @@
+# The two entry points: `make` builds the optimised program at
+# build/release/quarnel; `make check` builds it with its tests and runs them.
+BUILD := build/release
+SANITIZE_BUILD := build/sanitize
+CMAKE_FLAGS ?=
+
+.PHONY: all release check sanitize clean
+
+all: release
+
+release: $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+check: release
+	ctest --test-dir $(BUILD) --output-on-failure -j2
+
+# The same tests once more, built with AddressSanitizer and UBSan.
+sanitize: $(SANITIZE_BUILD)/build.ninja
+	cmake --build $(SANITIZE_BUILD)
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2
+
+$(SANITIZE_BUILD)/build.ninja:
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_SANITIZE=ON -DQUARNEL_BENCH=OFF $(CMAKE_FLAGS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,82 @@
+#include "io/out_stream.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include "io/io_error.hpp"
+
+namespace quarnel::io {
+namespace {
+constexpr const char* kPutStr = "commitAndReleaseBuffer";
+constexpr const char* kPutChar = "hPutChar";
+constexpr const char* kFlush = "hFlush";
+}  // namespace
+
+OutStream::OutStream(System& system, const char* label)
+    : system_(system),
+      label_(label),
+      mode_(system.isTerminal() ? BufferingMode::LineBuffering : BufferingMode::BlockBuffering) {}
+
+void OutStream::print(std::string_view text) {
+  hPutChar('"');
+  hPutStr(text);
+  hPutChar('"');
+  hPutChar('\n');
+}
+
+void OutStream::hPutStr(std::string_view text) {
+  while (text.size() >= kCapacity) {  // a full chunk goes out after what is pending
+    commitPending(kPutStr);
+    std::size_t accepted = 0;
+    try {
+      handOver(text.data(), kCapacity, accepted, kPutStr);
+    } catch (...) {  // what the system did not take stays pending
+      pending_ = kCapacity - accepted;
+      std::memcpy(buffer_, text.data() + accepted, pending_);
+      throw;
+    }
+    text.remove_prefix(kCapacity);
+  }
+  if (kCapacity - pending_ <= text.size()) commitPending(kPutStr);  // keep a byte free
+  std::memcpy(buffer_ + pending_, text.data(), text.size());
+  pending_ += text.size();
+}
+
+void OutStream::hPutChar(char c) {
+  buffer_[pending_++] = c;
+  if (pending_ == kCapacity || (mode_ == BufferingMode::LineBuffering && c == '\n'))
+    commitPending(kPutChar);
+}
+
+void OutStream::hFlush() {
+  if (pending_ > 0) commitPending(kFlush);
+}
+
+void OutStream::commitPending(const char* location) {
+  std::size_t accepted = 0;
+  try {
+    handOver(buffer_, pending_, accepted, location);
+  } catch (...) {
+    std::memmove(buffer_, buffer_ + accepted, pending_ - accepted);
+    pending_ -= accepted;
+    throw;
+  }
+  pending_ = 0;
+}
+
+void OutStream::handOver(const char* data, std::size_t n, std::size_t& accepted,
+                         const char* location) {
+  while (accepted < n) {
+    const WriteResult r = system_.write(data + accepted, n - accepted);
+    if (r.count >= 0) {
+      accepted += static_cast<std::size_t>(r.count);
+      system_.checkpoint();
+    } else if (r.error == EAGAIN || r.error == EWOULDBLOCK) {
+      system_.waitWritable();
+    } else if (r.error != EINTR) {
+      throw IOException{errnoToIOError(location, r.error, label_, label_)};
+    }
+  }
+}
+
+}  // namespace quarnel::io

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "io/system.hpp"
+
+namespace quarnel::io {
+
+enum class BufferingMode { NoBuffering, LineBuffering, BlockBuffering };
+
+// An output stream with an 8192-byte buffer over one descriptor. Between
+// operations it holds 0 to 8191 pending bytes: a buffer that fills is handed
+// over at once. Every refused write throws IOException naming the operation
+// in progress; bytes the system accepted are never offered again and bytes it
+// did not accept stay pending.
+class OutStream {
+ public:
+  static constexpr std::size_t kCapacity = 8192;
+
+  OutStream(System& system, const char* label);
+  OutStream(const OutStream&) = delete;
+  OutStream& operator=(const OutStream&) = delete;
+
+  void putStrLn(std::string_view text) {
+    hPutStr(text);
+    hPutChar('\n');
+  }
+  // The text between double quotes, then a newline. Only for texts with no
+  // quote or backslash, which stand for themselves in the quoted form.
+  void print(std::string_view text);
+  void hPutStr(std::string_view text);  // texts never hold a newline
+  void hPutChar(char c);
+  void hFlush();
+
+  // A line of n bytes can go straight into the buffer when it fits with a
+  // byte to spare, exactly when hPutStr would append it without a hand-over.
+  // Returns where to write it, or nullptr; then commitLine(n) adds the newline.
+  char* lineSlot(std::size_t n) { return kCapacity - pending_ > n ? buffer_ + pending_ : nullptr; }
+  void commitLine(std::size_t n) {
+    pending_ += n;
+    hPutChar('\n');
+  }
+
+  BufferingMode mode() const { return mode_; }
+  std::size_t pending() const { return pending_; }
+  std::string_view pendingBytes() const { return {buffer_, pending_}; }
+
+ private:
+  void commitPending(const char* location);
+  // Writes all n bytes, continuing short writes and waiting out EINTR and
+  // EAGAIN; returns normally only when everything was accepted.
+  void handOver(const char* data, std::size_t n, std::size_t& accepted, const char* location);
+
+  System& system_;
+  const char* label_;
+  BufferingMode mode_;
+  std::size_t pending_ = 0;
+  char buffer_[kCapacity];
+};
+
+}  // namespace quarnel::io

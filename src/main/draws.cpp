@@ -1,0 +1,19 @@
+#include "main/draws.hpp"
+
+#include "args/read.hpp"
+#include "main/interrupt.hpp"
+#include "random/the_std_gen.hpp"
+
+namespace quarnel {
+
+bool Draws::pairNext() {
+  random::StdGen g = random::theStdGen().get();
+  if (!zero_) zero_.emplace(random::planDraw(args::read(freqText_)));
+  // A draw of many steps is long work of its own: look at the flag each time.
+  if (zero_->plan().steps > 2) checkpoint();
+  const bool pair = (*zero_)(g);
+  random::theStdGen().set(g);
+  return pair;
+}
+
+}  // namespace quarnel

@@ -1,0 +1,48 @@
+// Process entry: start-up, the run, and the normal end.
+#include <unistd.h>
+
+#include <string_view>
+#include <vector>
+
+#include "main/interrupt.hpp"
+#include "main/memory.hpp"
+#include "main/report.hpp"
+#include "main/run.hpp"
+#include "main/streams.hpp"
+
+namespace quarnel {
+namespace {
+
+std::vector<std::string_view> getArgs(int argc, char** argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+// Runs the program; after it returns, standard output is flushed and the
+// process ends with status 0. A flush that fails is reported like any other
+// failed write: output that never arrived is not a success.
+[[noreturn]] void runMainIO(const std::vector<std::string_view>& args) {
+  try {
+    run(args, stdoutStream());
+    checkpoint();
+    stdoutStream().get().hFlush();
+    // Standard error is unbuffered: its flush makes no call.
+  } catch (const ErrorCall& e) {
+    topHandler(e);
+  } catch (const io::IOException& e) {
+    topHandler(e);
+  }
+  ::_exit(0);
+}
+
+}  // namespace
+}  // namespace quarnel
+
+int main(int argc, char** argv) {
+  using namespace quarnel;
+  setProgName(argc > 0 ? argv[0] : nullptr);
+  installGmpAllocator();
+  if (!installShutdownHandler()) errorBelch("warning: failed to install SIGINT handler");
+  runMainIO(getArgs(argc, argv));
+}

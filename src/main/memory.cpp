@@ -1,0 +1,66 @@
+#include "main/memory.hpp"
+
+#include <gmp.h>
+
+#include <unistd.h>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "main/report.hpp"
+
+namespace quarnel {
+namespace {
+
+void* gmpAllocate(std::size_t n) {
+  if (void* p = std::malloc(n)) return p;
+  outOfMemory(n);
+}
+
+void* gmpReallocate(void* old, std::size_t, std::size_t n) {
+  if (void* p = std::realloc(old, n)) return p;
+  outOfMemory(n);
+}
+
+void gmpFree(void* p, std::size_t) {
+  std::free(p);
+}
+
+}  // namespace
+
+void outOfMemory(std::size_t requested) {
+  char message[64];
+  std::snprintf(message, sizeof message, "out of memory (requested %lu bytes)",
+                static_cast<unsigned long>(requested));
+  errorBelch(message);
+  ::_exit(1);
+}
+
+void installGmpAllocator() {
+  mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree);
+}
+
+}  // namespace quarnel
+
+// Every allocation of the program's own goes through here, so that a refusal
+// ends the run with its report instead of an exception nobody handles.
+void* operator new(std::size_t n) {
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  quarnel::outOfMemory(n);
+}
+void* operator new[](std::size_t n) {
+  return ::operator new(n);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}

@@ -1,0 +1,22 @@
+#include "main/run.hpp"
+
+#include <cstdint>
+
+#include "main/counts.hpp"
+#include "main/lines.hpp"
+
+namespace quarnel {
+
+void run(const std::vector<std::string_view>& args, io::LazyOutStream& out) {
+  if (args.size() < 3) {
+    out.get().print(kUsage);
+    return;
+  }
+  mpz_class n = readCount(args[1], "height");
+  LineWriter lines(args[0], args[2]);
+  // Counting down in a machine word while the count fits in one.
+  for (; !n.fits_ulong_p(); --n) lines.writeLine(out);
+  for (unsigned long i = n.get_ui(); i != 0; --i) lines.writeLine(out);
+}
+
+}  // namespace quarnel

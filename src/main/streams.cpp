@@ -1,0 +1,16 @@
+#include "main/streams.hpp"
+
+#include <unistd.h>
+
+#include "io/posix_system.hpp"
+#include "main/interrupt.hpp"
+
+namespace quarnel {
+
+io::LazyOutStream& stdoutStream() {
+  static io::PosixSystem system(STDOUT_FILENO, [] { checkpoint(); });
+  static io::LazyOutStream stream(system, "<stdout>");
+  return stream;
+}
+
+}  // namespace quarnel

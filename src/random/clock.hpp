@@ -1,0 +1,26 @@
+#pragma once
+#include <gmpxx.h>
+
+namespace quarnel::random {
+
+// A wall-clock reading: whole seconds since the epoch and picoseconds within
+// that second (whole microseconds times 1000000).
+struct TOD {
+  mpz_class seconds;
+  mpz_class picoseconds;
+};
+
+// User plus system processor time of the process so far, in picoseconds.
+// A failed query counts as no processor time at all.
+mpz_class getCPUTime();
+
+// Throws IOException with the location "getClockTime" when the clock
+// cannot be read.
+TOD getClockTime();
+
+// The seed of the shared generator from the two readings.
+inline mpz_class seedFrom(const mpz_class& cpuPicoseconds, const TOD& now) {
+  return now.seconds * 12345 + cpuPicoseconds;
+}
+
+}  // namespace quarnel::random

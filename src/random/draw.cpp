@@ -1,0 +1,84 @@
+#include "random/draw.hpp"
+
+#include <bit>
+
+#include "random/range.hpp"
+
+namespace quarnel::random {
+
+DrawPlan planDraw(const mpz_class& freq) {
+  mpz_class low = freq - 1, high = 0;
+  if (low > high) swap(low, high);
+  mpz_class size = high - low + 1;
+  const std::size_t steps = iLogBase(mpz_class(kBase), size);
+  mpz_class target = -low;
+  return {std::move(low), std::move(size), steps, std::move(target)};
+}
+
+ZeroDraw::ZeroDraw(DrawPlan plan) : plan_(std::move(plan)) {
+  if (plan_.steps <= 2) {
+    size64_ = mpz_get_ui(plan_.size.get_mpz_t());
+    target64_ = mpz_get_ui(plan_.target.get_mpz_t());
+    return;
+  }
+  digits_.resize(plan_.steps + 1);
+  powers_.emplace_back(kBase);
+  while ((std::size_t{1} << powers_.size()) <= digits_.size())
+    powers_.push_back(powers_.back() * powers_.back());
+}
+
+bool ZeroDraw::operator()(StdGen& g) {
+  if (plan_.steps == 1) {
+    const Step s = next(g);
+    g = s.gen;
+    // kBase + value < 2^32: the accumulator of a one-step draw.
+    return (static_cast<std::uint64_t>(kBase) + static_cast<std::uint64_t>(s.value)) % size64_ ==
+           target64_;
+  }
+  if (plan_.steps == 2) {
+    const Step s1 = next(g);
+    const Step s2 = next(s1.gen);
+    g = s2.gen;
+    // kBase² + x1·kBase + x2 < 2^63, since x1, x2 < kBase + 2.
+    constexpr std::uint64_t b = kBase;
+    const std::uint64_t acc =
+        (b + static_cast<std::uint64_t>(s1.value)) * b + static_cast<std::uint64_t>(s2.value);
+    return acc % size64_ == target64_;
+  }
+  return manySteps(g);
+}
+
+bool ZeroDraw::manySteps(StdGen& g) {
+  digits_[0] = 1;  // acc starts at 1, so it is the leading digit
+  for (std::size_t i = 1; i < digits_.size(); ++i) {
+    const Step s = next(g);
+    g = s.gen;
+    digits_[i] = static_cast<std::uint32_t>(s.value);
+  }
+  const mpz_class acc = fromDigits(digits_.data(), digits_.size(), powers_);
+  mpz_class r;
+  mpz_fdiv_r(r.get_mpz_t(), acc.get_mpz_t(), plan_.size.get_mpz_t());
+  return r == plan_.target;
+}
+
+mpz_class fromDigits(const std::uint32_t* digits, std::size_t count,
+                     const std::vector<mpz_class>& powers) {
+  if (count <= 32) {
+    mpz_class v = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      v *= static_cast<unsigned long>(kBase);
+      v += static_cast<unsigned long>(digits[i]);
+    }
+    return v;
+  }
+  // The low part is the largest power of two of digits below count, so its
+  // weight is one of the precomputed powers.
+  const int j = std::bit_width(count - 1) - 1;
+  const std::size_t low = std::size_t{1} << j;
+  mpz_class high = fromDigits(digits, count - low, powers);
+  high *= powers[static_cast<std::size_t>(j)];
+  high += fromDigits(digits + (count - low), low, powers);
+  return high;
+}
+
+}  // namespace quarnel::random

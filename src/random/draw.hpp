@@ -1,0 +1,49 @@
+#pragma once
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "random/std_gen.hpp"
+
+namespace quarnel::random {
+
+// The draw of [0, freq − 1] (bounds exchanged when freq ≤ 0), reduced to
+// what the grid needs to know: whether it gives 0. The value is
+// low + acc mod size, so it is 0 exactly when acc mod size == −low.
+struct DrawPlan {
+  mpz_class low;      // min(0, freq − 1)
+  mpz_class size;     // number of values in the range, at least 1
+  std::size_t steps;  // generator steps per draw: iLogBase(kBase, size)
+  mpz_class target;   // −low, in [0, size)
+};
+
+DrawPlan planDraw(const mpz_class& freq);
+
+// One draw by a plan: advances g by plan.steps steps and tells whether the
+// drawn value is 0. Exact for every plan, in machine arithmetic wherever the
+// range allows it.
+class ZeroDraw {
+ public:
+  explicit ZeroDraw(DrawPlan plan);
+  bool operator()(StdGen& g);
+  const DrawPlan& plan() const { return plan_; }
+
+ private:
+  bool manySteps(StdGen& g);
+
+  DrawPlan plan_;
+  std::uint64_t size64_ = 0;  // size and target, when they fit in 64 bits
+  std::uint64_t target64_ = 0;
+  std::vector<mpz_class> powers_;  // kBase^(2^j), for many-step draws
+  std::vector<std::uint32_t> digits_;
+};
+
+// acc of a many-step draw from its base-kBase digits, most significant first,
+// with powers[j] = kBase^(2^j). Splits in halves so that the work is a few
+// large multiplications instead of one small one per digit.
+mpz_class fromDigits(const std::uint32_t* digits, std::size_t count,
+                     const std::vector<mpz_class>& powers);
+
+}  // namespace quarnel::random

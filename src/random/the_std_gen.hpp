@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+
+#include "random/std_gen.hpp"
+
+namespace quarnel::random {
+
+// The process-wide generator cell: absent until the first draw, which seeds
+// it from the processor time (read first) and the wall clock (read second).
+class TheStdGen {
+ public:
+  // The held state, seeding the cell first if it does not exist yet.
+  StdGen get();
+  void set(StdGen g) { gen_ = g; }
+  bool exists() const { return gen_.has_value(); }
+
+ private:
+  std::optional<StdGen> gen_;
+};
+
+TheStdGen& theStdGen();
+
+// Applies f to the shared state, stores the state f returns and hands back
+// its value.
+template <class F>
+auto getStdRandom(F f) {
+  auto [value, gen] = f(theStdGen().get());
+  theStdGen().set(gen);
+  return value;
+}
+
+}  // namespace quarnel::random
