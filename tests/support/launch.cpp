@@ -16,25 +16,38 @@ extern char** environ;
 namespace quarnel::test {
 namespace {
 
-void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
+[[noreturn]] void fail(const char* what) {
+  throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
 
-[[noreturn]] void execChild(const Launch& l, int outWrite, int errWrite) {
+void setStdout(const Launch& l, int pipeEnd) {
   if (l.closeStdout) {
     ::close(1);
   } else if (l.stdoutPath) {
     const int fd = ::open(l.stdoutPath->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) ::_exit(127);
     ::dup2(fd, 1);
-    ::close(fd);
+    if (fd != 1) ::close(fd);
+  } else if (l.stdoutFd) {
+    ::dup2(*l.stdoutFd, 1);  // dup2 clears close-on-exec on the copy
   } else {
-    ::dup2(outWrite, 1);
+    ::dup2(pipeEnd, 1);
   }
-  if (l.closeStderr) ::close(2); else ::dup2(errWrite, 2);
-  if (outWrite > 2) ::close(outWrite);
-  if (errWrite > 2) ::close(errWrite);
+}
+
+[[noreturn]] void execChild(const Launch& l, int outWrite, int errWrite) {
+  setStdout(l, outWrite);
+  if (l.closeStderr)
+    ::close(2);
+  else
+    ::dup2(errWrite, 2);
   ::signal(SIGPIPE, l.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+  ::signal(SIGINT, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (l.addressSpace) {
-    rlimit limit{*l.addressSpace, *l.addressSpace};
+    const rlimit limit{*l.addressSpace, *l.addressSpace};
     ::setrlimit(RLIMIT_AS, &limit);
   }
   for (const std::string& e : l.env) ::putenv(const_cast<char*>(e.c_str()));
@@ -48,18 +61,37 @@ void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " 
 
 }  // namespace
 
-Outcome run(const Launch& launch) {
+Child::Child(const Launch& launch) {
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) fail("pipe");
-  const pid_t pid = ::fork();
-  if (pid < 0) fail("fork");
-  if (pid == 0) execChild(launch, out[1], err[1]);
+  pid_ = ::fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) execChild(launch, out[1], err[1]);
   ::close(out[1]);
   ::close(err[1]);
+  out_ = out[0];
+  err_ = err[0];
+}
+
+Child::~Child() {
+  if (out_ >= 0) ::close(out_);
+  if (err_ >= 0) ::close(err_);
+  if (!reaped_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+void Child::signal(int sig) const {
+  if (::kill(pid_, sig) != 0) fail("kill");
+}
+
+Outcome Child::finish() {
   Outcome result;
-  pollfd fds[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  pollfd fds[] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
   std::string* sinks[] = {&result.out, &result.err};
-  int open = 2;
+  int* owned[] = {&out_, &err_};
+  int open = (out_ >= 0) + (err_ >= 0);
   while (open > 0) {
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -74,13 +106,15 @@ Outcome run(const Launch& launch) {
       } else if (n == 0 || errno != EINTR) {
         ::close(fds[i].fd);
         fds[i].fd = -1;
+        *owned[i] = -1;
         --open;
       }
     }
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
+  while (::waitpid(pid_, &status, 0) < 0)
     if (errno != EINTR) fail("waitpid");
+  reaped_ = true;
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

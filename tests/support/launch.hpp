@@ -2,6 +2,7 @@
 // Runs the real executable as a child process with its descriptors, signal
 // dispositions and limits set up from outside, and collects what it wrote.
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -10,11 +11,12 @@
 namespace quarnel::test {
 
 struct Launch {
-  std::vector<std::string> args;      // argv[1] onwards
-  std::optional<std::string> argv0;   // defaults to the executable's path
-  std::string program = QUARNEL_EXE;  // the file executed
-  std::vector<std::string> env;       // "NAME=value" added to the environment
+  std::vector<std::string> args;          // argv[1] onwards
+  std::optional<std::string> argv0;       // defaults to the executable's path
+  std::string program = QUARNEL_EXE;      // the file executed
+  std::vector<std::string> env;           // "NAME=value" added to the environment
   std::optional<std::string> stdoutPath;  // open this file as descriptor 1 instead of a pipe
+  std::optional<int> stdoutFd;            // or hand the child this descriptor as 1
   bool closeStdout = false;
   bool closeStderr = false;
   bool ignoreSigpipe = false;
@@ -22,16 +24,42 @@ struct Launch {
 };
 
 struct Outcome {
-  std::string out;  // empty when stdout went to a file or was closed
+  std::string out;  // what reached the stdout pipe; empty when descriptor 1 was something else
   std::string err;
   int status = -1;  // exit status, or -1 when ended by a signal
   int signal = 0;   // the ending signal, or 0
 };
 
-Outcome run(const Launch& launch);
+// A running child. Unless the launch gives descriptor 1 a destination of its
+// own, the child writes into a pipe whose reading end the test holds.
+class Child {
+ public:
+  explicit Child(const Launch& launch);
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child();
 
-// The preload library that pins the clocks the program reads at its first
-// draw: getrusage gives `cpuMicros` of user time, gettimeofday `seconds`.
+  pid_t pid() const { return pid_; }
+  int stdoutFd() const { return out_; }  // reading end, or -1
+  int stderrFd() const { return err_; }  // reading end
+  void signal(int sig) const;
+  // Reads everything that is left on both pipes, then reaps the child.
+  Outcome finish();
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  bool reaped_ = false;
+};
+
+inline Outcome run(const Launch& launch) {
+  return Child(launch).finish();
+}
+
+// Environment for the preload library that pins the clocks the program reads
+// at its first draw: gettimeofday gives `seconds`, getrusage `cpuMicros` of
+// user time.
 std::vector<std::string> pinnedClocks(long seconds, long cpuMicros);
 
 }  // namespace quarnel::test
