@@ -1,0 +1,162 @@
+#include "random/clock.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "io/io_error.hpp"
+#include "random/range.hpp"
+#include "random/the_std_gen.hpp"
+
+// The clock functions of this executable are the pinned stand-ins, steered
+// through their environment variables.
+namespace quarnel::random {
+namespace {
+
+class PinnedClocks {
+ public:
+  PinnedClocks(long seconds, long cpuMicros) {
+    ::setenv("PIN_CLOCK_SECONDS", std::to_string(seconds).c_str(), 1);
+    ::setenv("PIN_CLOCK_CPU_MICROS", std::to_string(cpuMicros).c_str(), 1);
+  }
+  ~PinnedClocks() {
+    for (const char* name :
+         {"PIN_CLOCK_SECONDS", "PIN_CLOCK_CPU_MICROS", "PIN_CLOCK_FAIL_ERRNO", "PIN_CLOCK_LOG"})
+      ::unsetenv(name);
+  }
+  PinnedClocks(const PinnedClocks&) = delete;
+  PinnedClocks& operator=(const PinnedClocks&) = delete;
+
+  void failWith(int errnum) { ::setenv("PIN_CLOCK_FAIL_ERRNO", std::to_string(errnum).c_str(), 1); }
+  void succeed() { ::unsetenv("PIN_CLOCK_FAIL_ERRNO"); }
+};
+
+// Collects the names of the clock calls made while it lives, in order.
+class ClockLog {
+ public:
+  ClockLog() {
+    if (::pipe(fds_) != 0) throw std::runtime_error("pipe");
+    ::setenv("PIN_CLOCK_LOG", std::to_string(fds_[1]).c_str(), 1);
+  }
+  ~ClockLog() {
+    ::unsetenv("PIN_CLOCK_LOG");
+    ::close(fds_[0]);
+    if (fds_[1] >= 0) ::close(fds_[1]);
+  }
+  ClockLog(const ClockLog&) = delete;
+  ClockLog& operator=(const ClockLog&) = delete;
+
+  std::string calls() {
+    ::unsetenv("PIN_CLOCK_LOG");
+    ::close(fds_[1]);
+    fds_[1] = -1;
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds_[0], buf, sizeof buf)) > 0;)
+      out.append(buf, static_cast<std::size_t>(n));
+    return out;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+TEST(Clocks, ReadingsInPicoseconds) {
+  struct Case {
+    long seconds;
+    long cpuMicros;
+    const char* cpuPicoseconds;
+  };
+  const Case cases[] = {
+      {0, 0, "0"},
+      {1100000000, 3000, "3000000000"},
+      {1700000000, 2500001, "2500001000000"},
+      {4102444800, 86400000000, "86400000000000000"},  // past 32-bit seconds
+  };
+  for (const Case& c : cases) {
+    PinnedClocks pin(c.seconds, c.cpuMicros);
+    EXPECT_EQ(getCPUTime().get_str(), c.cpuPicoseconds) << c.cpuMicros;
+    const TOD now = getClockTime();
+    EXPECT_EQ(now.seconds, c.seconds);
+    EXPECT_EQ(now.picoseconds, 0);
+  }
+}
+
+TEST(Clocks, SeedIgnoresThePicosecondsOfTheClock) {
+  const mpz_class cpu("3000000000");
+  for (const char* picos : {"0", "999999000000"}) {
+    const mpz_class seed = seedFrom(cpu, TOD{1100000000, mpz_class(picos)});
+    EXPECT_EQ(seed.get_str(), "13582500000000");
+    EXPECT_EQ(createStdGen(seed), (StdGen{1813953913, 6325}));
+  }
+}
+
+TEST(Clocks, FailedClockReadingRaisesGetClockTime) {
+  struct Case {
+    int errnum;
+    io::IOErrorKind kind;
+    std::string text;
+  };
+  const Case cases[] = {
+      {EFAULT, io::IOErrorKind::OtherError,
+       std::string("getClockTime: failed (") + std::strerror(EFAULT) + ")"},
+      {EINVAL, io::IOErrorKind::InvalidArgument,
+       std::string("getClockTime: invalid argument (") + std::strerror(EINVAL) + ")"},
+      {EPERM, io::IOErrorKind::PermissionDenied,
+       std::string("getClockTime: permission denied (") + std::strerror(EPERM) + ")"},
+  };
+  for (const Case& c : cases) {
+    PinnedClocks pin(1100000000, 3000);
+    pin.failWith(c.errnum);
+    try {
+      getClockTime();
+      ADD_FAILURE() << "no failure for errno " << c.errnum;
+    } catch (const io::IOException& e) {
+      EXPECT_EQ(e.error.location, "getClockTime");
+      EXPECT_EQ(e.error.kind, c.kind);
+      EXPECT_EQ(e.error.handle, std::nullopt);
+      EXPECT_EQ(e.error.fileName, std::nullopt);
+      EXPECT_EQ(io::text(e.error), c.text);
+    }
+  }
+}
+
+TEST(TheStdGenCell, FirstUseReadsProcessorTimeThenClockOnce) {
+  PinnedClocks pin(1100000000, 3000);
+  ClockLog log;
+  TheStdGen cell;
+  EXPECT_FALSE(cell.exists());
+  EXPECT_EQ(cell.get(), (StdGen{1813953913, 6325}));
+  EXPECT_TRUE(cell.exists());
+  cell.set({1, 1});
+  EXPECT_EQ(cell.get(), (StdGen{1, 1}));
+  EXPECT_EQ(log.calls(), "getrusage\ngettimeofday\n");
+}
+
+TEST(TheStdGenCell, FailedSeedingLeavesTheCellAbsent) {
+  PinnedClocks pin(1100000000, 3000);
+  TheStdGen cell;
+  pin.failWith(EFAULT);
+  EXPECT_THROW(cell.get(), io::IOException);
+  EXPECT_FALSE(cell.exists());
+  pin.succeed();
+  EXPECT_EQ(cell.get(), (StdGen{1813953913, 6325}));
+}
+
+TEST(GetStdRandom, AppliesTheFunctionAndStoresTheNewState) {
+  theStdGen().set({1, 1});
+  const auto draw = [](StdGen g) { return randomIvalInteger(0, 9, g); };
+  EXPECT_EQ(getStdRandom(draw), 5);
+  EXPECT_EQ(theStdGen().get(), (StdGen{40014, 40692}));
+  // The next draw continues the chain from the stored state.
+  const auto [want, after] = randomIvalInteger(0, 9, StdGen{40014, 40692});
+  EXPECT_EQ(getStdRandom(draw), want);
+  EXPECT_EQ(theStdGen().get(), after);
+}
+
+}  // namespace
+}  // namespace quarnel::random
