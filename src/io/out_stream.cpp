@@ -43,6 +43,8 @@ void OutStream::hPutStr(std::string_view text) {
 }
 
 void OutStream::hPutChar(char c) {
+  // A refused hand-over can leave a full buffer pending: it goes first.
+  if (pending_ == kCapacity) commitPending(kPutChar);
   buffer_[pending_++] = c;
   if (pending_ == kCapacity || (mode_ == BufferingMode::LineBuffering && c == '\n'))
     commitPending(kPutChar);

@@ -1,0 +1,242 @@
+#include "io/out_stream.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fake_system.hpp"
+#include "io/lazy_out_stream.hpp"
+
+namespace quarnel::io {
+namespace {
+
+using test::FakeSystem;
+using test::pattern;
+using test::runs;
+using Sizes = std::vector<std::size_t>;
+
+constexpr BufferingMode kModes[] = {BufferingMode::BlockBuffering, BufferingMode::LineBuffering};
+
+bool isLine(BufferingMode m) {
+  return m == BufferingMode::LineBuffering;
+}
+
+TEST(OutStreamPutStr, ChunksAroundTheBufferSize) {
+  struct Case {
+    std::size_t pending;  // before the text
+    std::size_t length;   // of the text
+    Sizes writes;
+    std::size_t pendingAfter;
+  };
+  const Case cases[] = {
+      {0, 0, {}, 0},
+      {8191, 0, {}, 8191},
+      {0, 8191, {}, 8191},
+      {1, 8190, {}, 8191},   // p + n = 8191: one byte stays free
+      {1, 8191, {1}, 8191},  // p + n = 8192: the pending byte makes room
+      {100, 8091, {}, 8191},
+      {100, 8092, {100}, 8092},
+      {100, 8093, {100}, 8093},
+      {8191, 1, {8191}, 1},
+      {0, 8192, {8192}, 0},  // one full chunk and an empty final one
+      {5, 8192, {5, 8192}, 0},
+      {5, 8193, {5, 8192}, 1},
+      {4000, 12191, {4000, 8192}, 3999},
+      {4000, 16383, {4000, 8192}, 8191},
+      {0, 16384, {8192, 8192}, 0},
+      {3, 16385, {3, 8192, 8192}, 1},
+  };
+  for (const BufferingMode mode : kModes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << (isLine(mode) ? "line" : "block") << " p=" << c.pending << " n=" << c.length);
+      FakeSystem sys(isLine(mode));
+      OutStream out(sys, "<stdout>");
+      const std::string before = pattern(c.pending), text = pattern(c.length, 3);
+      out.hPutStr(before);
+      ASSERT_TRUE(sys.offers.empty());
+      out.hPutStr(text);
+      EXPECT_EQ(sys.sizes(), c.writes);
+      EXPECT_EQ(out.pending(), c.pendingAfter);
+      EXPECT_EQ(sys.received + std::string(out.pendingBytes()), before + text);
+    }
+  }
+}
+
+TEST(OutStreamPutChar, HandsOverAFullBufferOrATerminalsNewline) {
+  struct Case {
+    BufferingMode mode;
+    std::size_t pending;
+    char c;
+    Sizes writes;
+  };
+  const Case cases[] = {
+      {BufferingMode::BlockBuffering, 8190, '|', {}},
+      {BufferingMode::BlockBuffering, 8191, '|', {8192}},
+      {BufferingMode::BlockBuffering, 5, '\n', {}},
+      {BufferingMode::BlockBuffering, 8191, '\n', {8192}},
+      {BufferingMode::LineBuffering, 0, '\n', {1}},
+      {BufferingMode::LineBuffering, 5, '\n', {6}},
+      {BufferingMode::LineBuffering, 5, '|', {}},
+      {BufferingMode::LineBuffering, 8191, '|', {8192}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (isLine(c.mode) ? "line" : "block") << " p=" << c.pending << " c=" << int{c.c});
+    FakeSystem sys(isLine(c.mode));
+    OutStream out(sys, "<stdout>");
+    const std::string before = pattern(c.pending);
+    out.hPutStr(before);
+    out.hPutChar(c.c);
+    EXPECT_EQ(sys.sizes(), c.writes);
+    EXPECT_EQ(sys.received + std::string(out.pendingBytes()), before + c.c);
+  }
+}
+
+TEST(OutStreamLines, WriteCallsPerMode) {
+  struct Case {
+    BufferingMode mode;
+    std::size_t width;
+    int lines;
+    Sizes whileWriting;
+    Sizes atFlush;
+  };
+  const auto block = BufferingMode::BlockBuffering;
+  const auto line = BufferingMode::LineBuffering;
+  const Case cases[] = {
+      {block, 99, 1000, runs({{8100, 12}}), {2800}},  // 81 lines a call
+      {block, 127, 128, runs({{8192, 2}}), {}},       // 64 lines fill the buffer exactly
+      {block, 127, 130, runs({{8192, 2}}), {256}},
+      {block, 0, 16389, runs({{8192, 2}}), {5}},
+      {block, 8190, 3, {8191, 8191}, {8191}},
+      {block, 8191, 3, runs({{8192, 3}}), {}},
+      {block, 8192, 2, {8192, 1, 8192}, {1}},
+      {block, 8193, 2, {8192, 2, 8192}, {2}},
+      {block, 16384, 1, {8192, 8192}, {1}},
+      {line, 0, 3, runs({{1, 3}}), {}},
+      {line, 99, 3, runs({{100, 3}}), {}},
+      {line, 8191, 2, runs({{8192, 2}}), {}},
+      {line, 8192, 2, {8192, 1, 8192, 1}, {}},
+      {line, 8193, 1, {8192, 2}, {}},
+      {line, 10000, 1, {8192, 1809}, {}},
+      {line, 16384, 1, {8192, 8192, 1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (isLine(c.mode) ? "line" : "block") << " W=" << c.width
+                                    << " lines=" << c.lines);
+    FakeSystem sys(isLine(c.mode));
+    OutStream out(sys, "<stdout>");
+    std::string all;
+    for (int i = 0; i < c.lines; ++i) {
+      const std::string text = pattern(c.width, static_cast<std::size_t>(i));
+      out.putStrLn(text);
+      all += text + '\n';
+    }
+    EXPECT_EQ(sys.sizes(), c.whileWriting);
+    Sizes total = c.whileWriting;
+    total.insert(total.end(), c.atFlush.begin(), c.atFlush.end());
+    out.hFlush();
+    EXPECT_EQ(sys.sizes(), total);
+    EXPECT_EQ(sys.received, all);
+    EXPECT_EQ(out.pending(), 0u);
+  }
+}
+
+TEST(OutStreamPrint, UsageLineGoesOutInOneCall) {
+  const std::string usage = "\"usage: quarnel width height freq\"\n";
+  {
+    FakeSystem terminal(true);
+    OutStream out(terminal, "<stdout>");
+    out.print("usage: quarnel width height freq");
+    EXPECT_EQ(terminal.offers, std::vector<std::string>{usage});
+  }
+  {
+    FakeSystem pipe(false);
+    OutStream out(pipe, "<stdout>");
+    out.print("usage: quarnel width height freq");
+    EXPECT_TRUE(pipe.offers.empty());
+    out.hFlush();
+    EXPECT_EQ(pipe.offers, std::vector<std::string>{usage});
+  }
+}
+
+TEST(OutStreamFlush, NothingPendingMakesNoCall) {
+  FakeSystem sys;
+  OutStream out(sys, "<stdout>");
+  out.hFlush();
+  out.hPutStr(pattern(10));
+  out.hFlush();
+  out.hFlush();
+  EXPECT_EQ(sys.sizes(), Sizes{10});
+}
+
+TEST(LazyOutStream, AsksWhetherTerminalOnceAtFirstUse) {
+  for (const bool terminal : {false, true}) {
+    FakeSystem sys(terminal);
+    LazyOutStream lazy(sys, "<stdout>");
+    EXPECT_EQ(sys.terminalQuestions, 0);
+    lazy.get().hFlush();  // a flush with nothing written creates the stream too
+    EXPECT_EQ(sys.terminalQuestions, 1);
+    EXPECT_TRUE(sys.offers.empty());
+    for (int i = 0; i < 3; ++i) lazy.get().putStrLn(pattern(9000));
+    lazy.get().hFlush();
+    EXPECT_EQ(sys.terminalQuestions, 1);
+    EXPECT_EQ(lazy.get().mode(),
+              terminal ? BufferingMode::LineBuffering : BufferingMode::BlockBuffering);
+  }
+}
+
+TEST(OutStreamLineSlot, OfferedExactlyWhenTheLineFitsWithAByteToSpare) {
+  struct Case {
+    std::size_t pending;
+    std::size_t length;
+    bool slot;
+  };
+  const Case cases[] = {
+      {0, 8191, true}, {0, 8192, false},  {1, 8190, true},    {1, 8191, false},
+      {8191, 0, true}, {100, 8091, true}, {100, 8092, false}, {8000, 191, true},
+  };
+  for (const Case& c : cases) {
+    FakeSystem sys;
+    OutStream out(sys, "<stdout>");
+    out.hPutStr(pattern(c.pending));
+    char* slot = out.lineSlot(c.length);
+    EXPECT_EQ(slot != nullptr, c.slot) << "p=" << c.pending << " n=" << c.length;
+    if (slot) {
+      EXPECT_EQ(slot, out.pendingBytes().data() + c.pending);
+    }
+  }
+}
+
+// Lines written into the slot where one is offered, by putStrLn otherwise,
+// against the same lines all written by putStrLn.
+TEST(OutStreamLineSlot, SameWritesAsPutStrLn) {
+  const std::size_t widths[] = {3, 99, 0, 8190, 8191, 50, 8192, 7000, 1200, 10000, 1, 8191, 4096};
+  for (const BufferingMode mode : kModes) {
+    FakeSystem viaSlot(isLine(mode)), viaPut(isLine(mode));
+    OutStream a(viaSlot, "<stdout>"), b(viaPut, "<stdout>");
+    std::size_t i = 0;
+    for (int round = 0; round < 40; ++round) {
+      for (const std::size_t w : widths) {
+        const std::string text = pattern(w, i++);
+        if (char* slot = a.lineSlot(w)) {
+          std::memcpy(slot, text.data(), w);
+          a.commitLine(w);
+        } else {
+          a.putStrLn(text);
+        }
+        b.putStrLn(text);
+        ASSERT_EQ(viaSlot.sizes(), viaPut.sizes()) << "line " << i;
+      }
+    }
+    a.hFlush();
+    b.hFlush();
+    EXPECT_EQ(viaSlot.offers, viaPut.offers);
+    EXPECT_EQ(viaSlot.events, viaPut.events);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::io

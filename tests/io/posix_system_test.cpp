@@ -1,0 +1,117 @@
+#include "io/posix_system.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace quarnel::io {
+namespace {
+
+int checkpoints = 0;
+void noteCheckpoint() {
+  ++checkpoints;
+}
+
+struct Pipe {
+  int fds[2] = {-1, -1};
+  Pipe() {
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+  }
+  ~Pipe() {
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  void closeReader() {
+    ::close(fds[0]);
+    fds[0] = -1;
+  }
+};
+
+TEST(PosixSystem, WritesToThePipeAndIsNoTerminal) {
+  Pipe p;
+  PosixSystem sys(p.fds[1], noteCheckpoint);
+  EXPECT_FALSE(sys.isTerminal());
+  const WriteResult r = sys.write("abc", 3);
+  EXPECT_EQ(r.count, 3);
+  char buf[8] = {};
+  ASSERT_EQ(::read(p.fds[0], buf, sizeof buf), 3);
+  EXPECT_EQ(std::string(buf, 3), "abc");
+  checkpoints = 0;
+  sys.checkpoint();
+  EXPECT_EQ(checkpoints, 1);
+}
+
+TEST(PosixSystem, ATerminalIsOne) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  PosixSystem sys(slave, noteCheckpoint);
+  EXPECT_TRUE(sys.isTerminal());
+  ::close(slave);
+  ::close(master);
+}
+
+TEST(PosixSystem, RefusalsComeBackWithTheirErrorNumber) {
+  {
+    Pipe p;
+    const int fd = p.fds[1];
+    p.fds[1] = -1;
+    ::close(fd);
+    PosixSystem sys(fd, noteCheckpoint);
+    EXPECT_FALSE(sys.isTerminal());
+    const WriteResult r = sys.write("x", 1);
+    EXPECT_EQ(r.count, -1);
+    EXPECT_EQ(r.error, EBADF);
+  }
+  {
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
+    Pipe p;
+    p.closeReader();
+    PosixSystem sys(p.fds[1], noteCheckpoint);
+    const WriteResult r = sys.write("x", 1);
+    ::sigaction(SIGPIPE, &old, nullptr);
+    EXPECT_EQ(r.count, -1);
+    EXPECT_EQ(r.error, EPIPE);
+  }
+}
+
+TEST(PosixSystem, WaitReturnsOnceAFullPipeIsDrained) {
+  Pipe p;
+  ASSERT_EQ(::fcntl(p.fds[1], F_SETFL, O_NONBLOCK), 0);
+  PosixSystem sys(p.fds[1], noteCheckpoint);
+  const std::string block(4096, 'x');
+  std::size_t filled = 0;
+  WriteResult r{};
+  while ((r = sys.write(block.data(), block.size())).count > 0)
+    filled += static_cast<std::size_t>(r.count);
+  ASSERT_EQ(r.error, EAGAIN);
+  std::thread reader([&] {
+    std::string buf(filled, '\0');
+    std::size_t got = 0;
+    while (got < filled) {
+      const ssize_t n = ::read(p.fds[0], buf.data() + got, filled - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+  });
+  sys.waitWritable();
+  reader.join();
+  EXPECT_EQ(sys.write("y", 1).count, 1);
+}
+
+}  // namespace
+}  // namespace quarnel::io
