@@ -1,0 +1,38 @@
+#pragma once
+// What the program must write for a grid, computed here from first principles
+// with GMP alone, so that the tests never take the program's own engines as
+// the measure of the program.
+#include <gmpxx.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quarnel::test::model {
+
+// L'Ecuyer's two-component generator state.
+struct Gen {
+  std::int32_t s1;
+  std::int32_t s2;
+};
+
+// One step: advances g and returns its value, in [1, 2147483562].
+std::int32_t next(Gen& g);
+
+// The state an integer seed of any size starts from.
+Gen createStdGen(mpz_class seed);
+
+// An integer of the inclusive range between l and h (either order), drawn
+// from g with as many steps as the size of the range needs.
+mpz_class randomIvalInteger(mpz_class l, mpz_class h, Gen& g);
+
+// The seed the program takes from its clocks at its first draw: the seconds
+// of the wall clock and the processor time so far, in microseconds.
+mpz_class seedFromClocks(long seconds, long cpuMicros);
+
+// The whole standard output of `quarnel width height freq` for clocks that
+// read `seconds` and `cpuMicros` at the first draw.
+std::string grid(std::size_t width, std::size_t height, const mpz_class& freq, long seconds,
+                 long cpuMicros);
+
+}  // namespace quarnel::test::model

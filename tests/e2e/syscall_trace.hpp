@@ -1,0 +1,39 @@
+#pragma once
+// Runs the program under strace to see, from outside, the calls it makes on
+// its standard output.
+#include <string>
+#include <vector>
+
+#include "support/launch.hpp"
+
+namespace quarnel::test {
+
+// What the traced run did with descriptor 1.
+struct StdoutCalls {
+  std::vector<long> writes;  // the size asked for by each write(2), in order
+  int ioctls = 0;            // isatty asks with an ioctl
+  int fcntls = 0;
+};
+
+// A trace log in a file of its own, removed afterwards.
+class SyscallTrace {
+ public:
+  SyscallTrace();
+  SyscallTrace(const SyscallTrace&) = delete;
+  SyscallTrace& operator=(const SyscallTrace&) = delete;
+  ~SyscallTrace();
+
+  // False when strace is missing or cannot trace here (ptrace restricted).
+  static bool available();
+
+  // The same launch with the program run under strace, its environment
+  // passed through to the program only. The program keeps its own path as
+  // its invoked name.
+  Launch wrap(const Launch& launch) const;
+  StdoutCalls stdoutCalls() const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace quarnel::test
