@@ -24,6 +24,33 @@ void OutStream::print(std::string_view text) {
   hPutChar('\n');
 }
 
+void OutStream::putStrLnRepeated(std::string_view text, std::uint64_t count) {
+  const std::size_t line = text.size() + 1;
+  if (mode_ == BufferingMode::LineBuffering || line > kCapacity) {
+    for (; count != 0; --count) putStrLn(text);
+    return;
+  }
+  char pattern[kCapacity];
+  const std::size_t perBuffer = kCapacity / line;
+  for (std::size_t i = 0; i < perBuffer; ++i) {
+    std::memcpy(pattern + i * line, text.data(), text.size());
+    pattern[i * line + text.size()] = '\n';
+  }
+  while (count != 0) {
+    if (kCapacity - pending_ <= text.size()) {  // hPutStr makes room first
+      commitPending(kPutStr);
+      continue;
+    }
+    // Lines that fit: each one leaves at least a line's room before it.
+    const std::uint64_t fit = (kCapacity - pending_) / line;
+    const std::size_t n = static_cast<std::size_t>(count < fit ? count : fit);
+    std::memcpy(buffer_ + pending_, pattern, n * line);
+    pending_ += n * line;
+    count -= n;
+    if (pending_ == kCapacity) commitPending(kPutChar);  // the newline filled it
+  }
+}
+
 void OutStream::hPutStr(std::string_view text) {
   while (text.size() >= kCapacity) {  // a full chunk goes out after what is pending
     commitPending(kPutStr);

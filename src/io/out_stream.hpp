@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "io/system.hpp"
@@ -28,6 +29,9 @@ class OutStream {
   // The text between double quotes, then a newline. Only for texts with no
   // quote or backslash, which stand for themselves in the quoted form.
   void print(std::string_view text);
+  // The same as count calls of putStrLn(text), with the same hand-overs at
+  // the same points, but with the lines copied into the buffer in bulk.
+  void putStrLnRepeated(std::string_view text, std::uint64_t count);
   void hPutStr(std::string_view text);  // texts never hold a newline
   void hPutChar(char c);
   void hFlush();

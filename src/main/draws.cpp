@@ -6,9 +6,14 @@
 
 namespace quarnel {
 
+DrawStart startDrawing(std::string_view freqText) {
+  const random::StdGen g = random::theStdGen().get();
+  return {g, random::planDraw(args::read(freqText))};
+}
+
 bool Draws::pairNext() {
+  if (!zero_) zero_.emplace(startDrawing(freqText_).plan);
   random::StdGen g = random::theStdGen().get();
-  if (!zero_) zero_.emplace(random::planDraw(args::read(freqText_)));
   // A draw of many steps is long work of its own: look at the flag each time.
   if (zero_->plan().steps > 2) checkpoint();
   const bool pair = (*zero_)(g);

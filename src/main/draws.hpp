@@ -3,14 +3,26 @@
 #include <string_view>
 
 #include "random/draw.hpp"
+#include "random/std_gen.hpp"
 
 namespace quarnel {
 
-// The run's draws of [0, freq − 1] from the shared generator. The first draw
-// seeds the generator (reading the clocks) and only then converts freq.
+// What the first draw of the run does before it draws: it seeds the shared
+// generator (reading the clocks) and only then converts freq.
+struct DrawStart {
+  random::StdGen gen;  // the shared state the first draw starts from
+  random::DrawPlan plan;
+};
+DrawStart startDrawing(std::string_view freqText);
+
+// The run's draws of [0, freq − 1] from the shared generator, one at a time;
+// every draw leaves the shared cell at its new state.
 class Draws {
  public:
+  // The first draw starts drawing.
   explicit Draws(std::string_view freqText) : freqText_(freqText) {}
+  // Drawing has already started with this plan.
+  explicit Draws(random::DrawPlan plan) : zero_(std::move(plan)) {}
   // One draw: true when it gives 0, where the line gets a pair.
   bool pairNext();
 

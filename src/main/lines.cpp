@@ -1,7 +1,11 @@
 #include "main/lines.hpp"
 
+#include <cstring>
+
 #include "main/counts.hpp"
 #include "main/interrupt.hpp"
+#include "random/engine_jump.hpp"
+#include "random/the_std_gen.hpp"
 
 namespace quarnel {
 
@@ -20,13 +24,144 @@ void buildLine(char* out, std::size_t width, Draws& draws) {
   if (k == 1) out[0] = '|';
 }
 
-void LineWriter::writeLine(io::LazyOutStream& out) {
-  if (!width_) {
-    width_ = widthInMemory(readCount(widthText_, "width"));
-    line_.reset(new char[*width_]);
+void takeLine(char* out, std::size_t width, random::DrawStream& stream) {
+  std::size_t k = width;  // columns still to fill, out[0, k)
+  while (k >= 2) {
+    const std::size_t available = stream.available();
+    if (available < k) {  // whole draws, and more are needed after them
+      std::memcpy(out + (k - available), stream.top() - available, available);
+      k -= available;
+      stream.consume(available);
+      checkpoint();  // a long line is long work
+      stream.refill();
+      continue;
+    }
+    const char* top = stream.top();
+    if (top[1 - static_cast<std::ptrdiff_t>(k)] == '<') {  // a pair fills the first two columns
+      std::memcpy(out, top - k, k);
+      stream.consume(k);
+      k = 0;
+    } else {  // draws end after the second column: the first is a bar
+      std::memcpy(out + 1, top - (k - 1), k - 1);
+      stream.consume(k - 1);
+      k = 1;
+    }
   }
-  buildLine(line_.get(), *width_, draws_);
-  out.get().putStrLn({line_.get(), *width_});
+  if (k == 1) out[0] = '|';
+}
+
+// How the lines of a run are made, chosen at its first line.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual void writeLines(io::OutStream& out, std::uint64_t count) = 0;
+  // Leaves the shared generator at the state after the draws made so far.
+  virtual void settle() {}
+};
+
+namespace {
+
+// Lines that never vary: width 0 or 1 (no draws), or freq 1, where every
+// draw gives 0 and a line is all pairs after a bar for an odd width.
+class ConstantLines final : public LineSource {
+ public:
+  ConstantLines(std::unique_ptr<char[]> line, std::size_t width, std::uint64_t drawsPerLine,
+                random::StdGen start)
+      : line_(std::move(line)), width_(width), drawsPerLine_(drawsPerLine), start_(start) {
+    std::memset(line_.get(), '|', width);
+    for (std::size_t k = width; k >= 2; k -= 2) {
+      line_[k - 2] = '>';
+      line_[k - 1] = '<';
+    }
+  }
+  void writeLines(io::OutStream& out, std::uint64_t count) override {
+    out.putStrLnRepeated({line_.get(), width_}, count);
+    // Wraps only after 2^64 draws, centuries of output.
+    draws_ += count * drawsPerLine_;
+  }
+  void settle() override {
+    if (drawsPerLine_ != 0) random::theStdGen().set(random::jump(start_, draws_));
+  }
+
+ private:
+  std::unique_ptr<char[]> line_;
+  std::size_t width_;
+  std::uint64_t drawsPerLine_;
+  random::StdGen start_;
+  std::uint64_t draws_ = 0;
+};
+
+// Lines from one- or two-step draws made ahead in batches.
+class StreamLines final : public LineSource {
+ public:
+  StreamLines(std::unique_ptr<char[]> line, std::size_t width, const DrawStart& start)
+      : width_(width),
+        line_(std::move(line)),
+        stream_(start.plan, start.gen, random::bestKernels()) {}
+  void writeLines(io::OutStream& out, std::uint64_t count) override {
+    const std::size_t w = width_;
+    for (; count != 0; --count) {
+      if (char* slot = out.lineSlot(w)) {  // straight into the output buffer
+        takeLine(slot, w, stream_);
+        out.commitLine(w);
+      } else {
+        takeLine(line_.get(), w, stream_);
+        out.putStrLn({line_.get(), w});
+      }
+    }
+  }
+  void settle() override { random::theStdGen().set(stream_.state()); }
+
+ private:
+  std::size_t width_;
+  std::unique_ptr<char[]> line_;
+  random::DrawStream stream_;
+};
+
+// Lines from draws of three or more steps, one draw at a time: each draw is
+// long work of its own, and the shared generator follows every draw.
+class PerDrawLines final : public LineSource {
+ public:
+  PerDrawLines(std::unique_ptr<char[]> line, std::size_t width, random::DrawPlan plan)
+      : width_(width), line_(std::move(line)), draws_(std::move(plan)) {}
+  void writeLines(io::OutStream& out, std::uint64_t count) override {
+    for (; count != 0; --count) {
+      buildLine(line_.get(), width_, draws_);
+      out.putStrLn({line_.get(), width_});
+    }
+  }
+
+ private:
+  std::size_t width_;
+  std::unique_ptr<char[]> line_;
+  Draws draws_;
+};
+
+std::unique_ptr<LineSource> chooseSource(std::size_t width, std::string_view freqText) {
+  // The line is held whole in memory, asked for before anything is drawn.
+  std::unique_ptr<char[]> line(new char[width]);
+  if (width < 2)
+    return std::make_unique<ConstantLines>(std::move(line), width, 0, random::StdGen{});
+  DrawStart start = startDrawing(freqText);
+  if (start.plan.steps == 1 && start.plan.size == 1)
+    return std::make_unique<ConstantLines>(std::move(line), width, width / 2, start.gen);
+  if (start.plan.steps <= 2) return std::make_unique<StreamLines>(std::move(line), width, start);
+  return std::make_unique<PerDrawLines>(std::move(line), width, std::move(start.plan));
+}
+
+}  // namespace
+
+LineWriter::LineWriter(std::string_view widthText, std::string_view freqText)
+    : widthText_(widthText), freqText_(freqText) {}
+
+LineWriter::~LineWriter() {
+  if (source_) source_->settle();
+}
+
+void LineWriter::writeLines(io::LazyOutStream& out, std::uint64_t count) {
+  if (count == 0) return;
+  if (!source_) source_ = chooseSource(widthInMemory(readCount(widthText_, "width")), freqText_);
+  source_->writeLines(out.get(), count);
 }
 
 }  // namespace quarnel

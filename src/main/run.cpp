@@ -1,5 +1,6 @@
 #include "main/run.hpp"
 
+#include <climits>
 #include <cstdint>
 
 #include "main/counts.hpp"
@@ -15,8 +16,8 @@ void run(const std::vector<std::string_view>& args, io::LazyOutStream& out) {
   mpz_class n = readCount(args[1], "height");
   LineWriter lines(args[0], args[2]);
   // Counting down in a machine word while the count fits in one.
-  for (; !n.fits_ulong_p(); --n) lines.writeLine(out);
-  for (unsigned long i = n.get_ui(); i != 0; --i) lines.writeLine(out);
+  for (; !n.fits_ulong_p(); n -= ULONG_MAX) lines.writeLines(out, ULONG_MAX);
+  lines.writeLines(out, n.get_ui());
 }
 
 }  // namespace quarnel

@@ -1,0 +1,32 @@
+#include "random/engine_divisor.hpp"
+
+#include <bit>
+
+#include "random/range.hpp"
+
+namespace quarnel::random {
+namespace {
+
+// The inverse of an odd number modulo 2^64 (or 2^32, from its low half):
+// Newton's iteration doubles the number of correct low bits each time.
+std::uint64_t oddInverse(std::uint64_t odd) {
+  std::uint64_t x = odd;  // correct to 3 bits: odd · odd ≡ 1 (mod 8)
+  for (int i = 0; i < 5; ++i) x *= 2 - odd * x;
+  return x;
+}
+
+}  // namespace
+
+OneStepTest oneStepTest(std::uint32_t size, std::uint32_t target) {
+  const auto shift = static_cast<std::uint32_t>(std::countr_zero(size));
+  const std::uint32_t addend = (size - target) % size;
+  return {static_cast<std::uint32_t>(kBase) + addend,
+          static_cast<std::uint32_t>(oddInverse(size >> shift)), shift, UINT32_MAX / size};
+}
+
+TwoStepTest twoStepTest(std::uint64_t size, std::uint64_t target) {
+  const auto shift = static_cast<std::uint32_t>(std::countr_zero(size));
+  return {(size - target) % size, oddInverse(size >> shift), shift, UINT64_MAX / size};
+}
+
+}  // namespace quarnel::random

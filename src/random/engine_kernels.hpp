@@ -1,0 +1,60 @@
+#pragma once
+// The inner loops of the batch draw engines, one set per instruction set.
+// Each set lives in its own translation unit, compiled for its instructions,
+// and is reached only through these plain function pointers: nothing inline
+// is shared between those units, so no code built for wider instructions can
+// be picked by the linker for a caller that runs without them.
+#include <cstddef>
+#include <cstdint>
+
+namespace quarnel::random {
+
+// A one-step draw gives 0 exactly when u = kBase + x + addend is divisible by
+// the range size d (x the step value, addend = −target mod d, so u < 2^32).
+// With d = 2^shift · odd and inverse · odd ≡ 1 (mod 2^32), d divides u
+// exactly when rotr(u · inverse, shift) ≤ limit = ⌊(2^32 − 1) / d⌋.
+struct OneStepTest {
+  std::uint32_t offset;  // kBase + addend
+  std::uint32_t inverse;
+  std::uint32_t shift;
+  std::uint32_t limit;
+};
+
+// Lane constants of a component of the generator: multiplication by `factor`
+// modulo `modulus`, with Shoup's precomputed quotient ⌊factor · 2^32 / modulus⌋.
+struct ComponentJump {
+  std::uint32_t modulus;
+  std::uint32_t factor;
+  std::uint32_t shoup;
+};
+
+// The states of the next kLanes steps, lane i holding the state i + 1 steps
+// ahead, and the jumps that move every lane kLanes steps on. A kernel leaves
+// the lanes at the steps that follow the ones it used.
+inline constexpr std::size_t kLanes = 32;
+struct LaneStart {
+  std::uint32_t s1[kLanes];
+  std::uint32_t s2[kLanes];
+  ComponentJump jump1;
+  ComponentJump jump2;
+};
+
+struct Kernels {
+  const char* name;
+  // Outcomes of groups · 32 one-step draws, one bit per draw in draw order
+  // (bit j of word w is draw 32w + j; 1 where the draw gives 0).
+  void (*oneStepBits)(LaneStart& lanes, const OneStepTest& test, std::uint32_t* bits,
+                      std::size_t groups);
+  // The values of groups · 32 consecutive steps.
+  void (*stepValues)(LaneStart& lanes, std::uint32_t* values, std::size_t groups);
+};
+
+Kernels scalarKernels();
+Kernels avx2Kernels();  // only where the processor has AVX2
+
+// The widest set this processor can run, chosen when the program runs.
+Kernels bestKernels();
+// Every set this processor can run, the scalar one first.
+int availableKernels(Kernels* out, int capacity);
+
+}  // namespace quarnel::random

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "random/draw.hpp"
+#include "random/engine_divisor.hpp"
+#include "random/engine_kernels.hpp"
+#include "random/std_gen.hpp"
+
+namespace quarnel::random {
+
+// The draws of a run of one- or two-step draws, made ahead in batches and
+// written out as the bytes they put into lines, in reverse draw order: the
+// next draw's bytes end at top(), the ones after it lie below. A draw that
+// gives 0 is the pair "><", any other draw the bar "|". Because lines are
+// filled from the right, a line is a plain copy of the bytes below top()
+// (see the line builder for where a line ends).
+class DrawStream {
+ public:
+  // Draws that a refill adds, and the most bytes a refill keeps.
+  static constexpr std::size_t kBatchDraws = 16384;
+  static constexpr std::size_t kMaxKept = 16384;
+
+  // For a plan of one or two steps per draw (size ≥ 2), starting at state g.
+  DrawStream(const DrawPlan& plan, StdGen g, Kernels kernels);
+
+  const char* top() const { return top_; }
+  std::size_t available() const { return static_cast<std::size_t>(top_ - bottom_); }
+  // Takes n bytes, which must end on a draw boundary.
+  void consume(std::size_t n) { top_ -= n; }
+  // Moves what is left (at most kMaxKept bytes) to the top and adds
+  // kBatchDraws draws below it.
+  void refill();
+  // The state after the draws consumed so far.
+  StdGen state() const;
+
+ private:
+  void expand(const std::uint32_t* bits, std::size_t words);
+
+  std::size_t steps_;
+  Kernels kernels_;
+  OneStepTest one_{};
+  TwoStepTest two_{};
+  StdGen start_;
+  LaneStart lanes_;
+  std::uint64_t madeDraws_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  char* end_;
+  char* top_;
+  char* bottom_;
+  std::unique_ptr<std::uint32_t[]> scratch_;  // outcome bits, or step values
+};
+
+}  // namespace quarnel::random
