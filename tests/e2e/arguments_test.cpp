@@ -1,0 +1,126 @@
+// When each argument is converted, and what the run does with each outcome:
+// the clocks are read only at the first draw, and a conversion failure ends
+// the run before anything is written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/launch.hpp"
+
+namespace quarnel::test {
+namespace {
+
+const std::string kUsageLine = "\"usage: quarnel width height freq\"\n";
+const std::string kNoParse = "quarnel: Prelude.read: no parse\n";
+// What the clock stand-ins note on standard error when the program reads
+// the clocks, in the order it must read them.
+const std::string kClocksRead = "getrusage\ngettimeofday\n";
+
+struct Case {
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;  // including the clock notes
+  int status;
+};
+
+std::string describe(const std::vector<std::string>& args) {
+  std::string s = "quarnel";
+  for (const std::string& a : args) s += " '" + a + "'";
+  return s;
+}
+
+// Pinned clocks that note each reading on standard error.
+std::vector<std::string> notedClocks() {
+  std::vector<std::string> env = pinnedClocks(1100000000, 3000);
+  env.push_back("PIN_CLOCK_LOG=2");
+  return env;
+}
+
+void expectRuns(const std::vector<Case>& cases, const std::vector<std::string>& extraEnv = {}) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describe(c.args));
+    Launch l{.args = c.args, .argv0 = "quarnel", .env = notedClocks()};
+    l.env.insert(l.env.end(), extraEnv.begin(), extraEnv.end());
+    const Outcome o = run(l);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.status, c.status);
+  }
+}
+
+TEST(Arguments, FewerThanThreeGiveTheUsageLineAndConvertNothing) {
+  expectRuns({
+      {{}, kUsageLine, "", 0},
+      {{"1"}, kUsageLine, "", 0},
+      {{"x", "-1"}, kUsageLine, "", 0},
+  });
+}
+
+TEST(Arguments, AnArgumentIsConvertedOnlyWhenItIsFirstNeeded) {
+  expectRuns({
+      // height 0: width and freq are never looked at, no clock is read.
+      {{"abc", "0", "xyz"}, "", "", 0},
+      {{"abc", "-0", "xyz"}, "", "", 0},
+      {{"-1", "0", "3"}, "", "", 0},
+      // width 0 or 1: no draw, so freq is never looked at.
+      {{"0", "2", "xyz"}, "\n\n", "", 0},
+      {{"1", "3", "xyz"}, "|\n|\n|\n", "", 0},
+      // width 2 or more: the first draw reads the clocks, then converts freq.
+      {{"2", "1", "xyz"}, "", kClocksRead + kNoParse, 1},
+      {{"2", "5", "1e-1"}, "", kClocksRead + kNoParse, 1},
+      // width and height fail before any draw.
+      {{"x", "1", "3"}, "", kNoParse, 1},
+      {{"3", "x", "3"}, "", kNoParse, 1},
+      {{"x", "y", "z"}, "", kNoParse, 1},
+      {{"3", "", "3"}, "", kNoParse, 1},
+  });
+}
+
+TEST(Arguments, TheClocksAreReadOnceForAllTheDrawsOfARun) {
+  expectRuns({
+      {{"4", "3", "1"}, "><><\n><><\n><><\n", kClocksRead, 0},
+      // Further arguments are never looked at.
+      {{"4", "2", "1", "junk", "(("}, "><><\n><><\n", kClocksRead, 0},
+      // The whole integer syntax reaches all three arguments.
+      {{" 0x4 ", "(2)", "-(-1e0)"}, "><><\n><><\n", kClocksRead, 0},
+  });
+}
+
+TEST(Arguments, NegativeCountsAreRefusedBeforeAnyOutput) {
+  expectRuns({
+      {{"-1", "1", "3"}, "", "quarnel: width must not be negative\n", 1},
+      {{"3", "-1", "3"}, "", "quarnel: height must not be negative\n", 1},
+      {{"-1", "-1", "x"}, "", "quarnel: height must not be negative\n", 1},
+      {{"-3", "1", "x"}, "", "quarnel: width must not be negative\n", 1},
+      {{"2", "1", "-1e30"}, "||\n", kClocksRead, 0},  // freq may be negative
+  });
+}
+
+// gettimeofday fails at the first draw: the report names the clock reading
+// and, like every failed system call, is followed by an empty line.
+TEST(Arguments, AFailedClockReadingAtTheFirstDrawIsReported) {
+  struct Failure {
+    const char* errnum;
+    const char* text;
+  };
+  for (const Failure& f :
+       {Failure{"14", "failed (Bad address)"}, Failure{"22", "invalid argument (Invalid argument)"},
+        Failure{"1", "permission denied (Operation not permitted)"},
+        Failure{"38", "unsupported operation (Function not implemented)"}}) {
+    SCOPED_TRACE(f.errnum);
+    const std::string report = kClocksRead + "quarnel: getClockTime: " + f.text + "\n\n";
+    expectRuns(
+        {
+            {{"2", "3", "3"}, "", report, 1},
+            // The clocks are read before freq is converted.
+            {{"2", "3", "xyz"}, "", report, 1},
+            // No draw, no clock.
+            {{"1", "2", "3"}, "|\n|\n", "", 0},
+        },
+        {std::string("PIN_CLOCK_FAIL_ERRNO=") + f.errnum});
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
