@@ -4,7 +4,7 @@ BUILD := build/release
 SANITIZE_BUILD := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all release check sanitize clean
+.PHONY: all release check sanitize clean install package
 
 all: release
 
@@ -24,6 +24,17 @@ sanitize: $(SANITIZE_BUILD)/build.ninja
 
 $(SANITIZE_BUILD)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_SANITIZE=ON -DQUARNEL_BENCH=OFF $(CMAKE_FLAGS)
+
+# Installs the program and its manual page under PREFIX, inside DESTDIR
+# when that is set (for staging and packaging).
+PREFIX ?= /usr/local
+
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same, for /usr, in $(BUILD).
+package: release
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf build
