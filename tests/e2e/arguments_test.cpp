@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
 #include "support/launch.hpp"
 
 namespace quarnel::test {
@@ -24,12 +25,6 @@ struct Case {
   int status;
 };
 
-std::string describe(const std::vector<std::string>& args) {
-  std::string s = "quarnel";
-  for (const std::string& a : args) s += " '" + a + "'";
-  return s;
-}
-
 // Pinned clocks that note each reading on standard error.
 std::vector<std::string> notedClocks() {
   std::vector<std::string> env = pinnedClocks(1100000000, 3000);
@@ -39,7 +34,7 @@ std::vector<std::string> notedClocks() {
 
 void expectRuns(const std::vector<Case>& cases, const std::vector<std::string>& extraEnv = {}) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(describe(c.args));
+    SCOPED_TRACE(commandLine(c.args));
     Launch l{.args = c.args, .argv0 = "quarnel", .env = notedClocks()};
     l.env.insert(l.env.end(), extraEnv.begin(), extraEnv.end());
     const Outcome o = run(l);

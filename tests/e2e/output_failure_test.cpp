@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
 #include "descriptors.hpp"
 #include "grid_model.hpp"
 #include "support/launch.hpp"
@@ -27,12 +28,6 @@ struct Case {
   std::string location;  // of the first refused write; empty: nothing is written
 };
 
-std::string describe(const std::vector<std::string>& args) {
-  std::string s = "quarnel";
-  for (const std::string& a : args) s += " " + a;
-  return s;
-}
-
 std::string report(const std::string& location, const std::string& failure) {
   return "quarnel: <stdout>: " + location + ": " + failure + "\n\n";
 }
@@ -43,21 +38,24 @@ std::string report(const std::string& location, const std::string& failure) {
 const std::vector<Case> kRefusals = {
     {{"99", "1000", "3"}, "commitAndReleaseBuffer"},  // pending lines make room
     {{"127", "64", "3"}, "hPutChar"},                 // a newline fills the buffer
-    {{"8192", "1", "3"}, "commitAndReleaseBuffer"},   // a line of a whole buffer
-    {{"10", "3", "3"}, "hFlush"},                     // all of it fits in the buffer
-    {{"a"}, "hFlush"},                                // the usage line
-    {{"5", "0", "3"}, ""},                            // nothing to write
+    {{"0", "8192", "3"}, "hPutChar"},
+    {{"8192", "1", "3"}, "commitAndReleaseBuffer"},  // a line of a whole buffer
+    {{"10", "3", "3"}, "hFlush"},                    // all of it fits in the buffer
+    {{"a"}, "hFlush"},                               // the usage line
+    {{"5", "0", "3"}, ""},                           // nothing to write
 };
 
 void expectRefusals(const Launch& base, const std::string& failure) {
   for (const Case& c : kRefusals) {
-    SCOPED_TRACE(describe(c.args));
-    Launch l = base;
-    l.args = c.args;
-    l.argv0 = "quarnel";
-    const Outcome o = run(l);
-    EXPECT_EQ(o.err, c.location.empty() ? "" : report(c.location, failure));
-    EXPECT_EQ(o.status, c.location.empty() ? 0 : 1);
+    for (const std::string& freq : kFreqOfEveryKind) {
+      Launch l = base;
+      l.args = withFreq(c.args, freq);
+      l.argv0 = "quarnel";
+      SCOPED_TRACE(commandLine(l.args));
+      const Outcome o = run(l);
+      EXPECT_EQ(o.err, c.location.empty() ? "" : report(c.location, failure));
+      EXPECT_EQ(o.status, c.location.empty() ? 0 : 1);
+    }
   }
 }
 
@@ -96,7 +94,7 @@ const std::vector<Case> kReaderGone = {
 
 TEST(OutputFailure, AGoneReaderEndsTheRunBySigpipeWhenItIsNotIgnored) {
   for (const Case& c : kReaderGone) {
-    SCOPED_TRACE(describe(c.args));
+    SCOPED_TRACE(commandLine(c.args));
     const Outcome o = runUntilTheReaderGoes(c, false);
     EXPECT_EQ(o.signal, SIGPIPE);
     EXPECT_EQ(o.err, "");
@@ -105,7 +103,7 @@ TEST(OutputFailure, AGoneReaderEndsTheRunBySigpipeWhenItIsNotIgnored) {
 
 TEST(OutputFailure, AGoneReaderIsReportedWhenSigpipeIsIgnored) {
   for (const Case& c : kReaderGone) {
-    SCOPED_TRACE(describe(c.args));
+    SCOPED_TRACE(commandLine(c.args));
     const Outcome o = runUntilTheReaderGoes(c, true);
     EXPECT_EQ(o.err, report(c.location, "resource vanished (Broken pipe)"));
     EXPECT_EQ(o.status, 1);

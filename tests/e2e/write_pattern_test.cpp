@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.hpp"
 #include "destinations.hpp"
 #include "grid_model.hpp"
 #include "support/launch.hpp"
@@ -34,12 +35,6 @@ std::vector<long> expand(const std::vector<Calls>& calls) {
   return sizes;
 }
 
-std::string describe(const std::vector<std::string>& args) {
-  std::string s = "quarnel";
-  for (const std::string& a : args) s += " " + a;
-  return s;
-}
-
 // What the whole output must be, with the clocks pinned.
 std::string expectedOutput(const std::vector<std::string>& args) {
   if (args.size() < 3) return kUsageLine;
@@ -62,6 +57,9 @@ Launch pinned(const std::vector<std::string>& args) {
 TEST(WritePattern, OutputElsewhereThanATerminalGoesOutInBufferfuls) {
   const std::vector<Case> cases = {
       {{"0", "20000", "3"}, {{8192, 2}, {3616, 1}}},
+      // A line that would fill the buffer up to its last byte goes after it.
+      {{"2", "3000", "3"}, {{8190, 1}, {810, 1}}},
+      {{"2730", "5", "3"}, {{5462, 2}, {2731, 1}}},
       {{"99", "1000", "3"}, {{8100, 12}, {2800, 1}}},
       {{"127", "130", "3"}, {{8192, 2}, {256, 1}}},
       {{"8191", "3", "3"}, {{8192, 3}}},
@@ -72,11 +70,14 @@ TEST(WritePattern, OutputElsewhereThanATerminalGoesOutInBufferfuls) {
       {{"a", "b"}, {{35, 1}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(describe(c.args));
-    const Delivery d = runInto(Destination::RecordSocket, pinned(c.args));
-    EXPECT_EQ(sizesOf(d.records), expand(c.calls));
-    EXPECT_EQ(d.out, expectedOutput(c.args));
-    EXPECT_EQ(d.outcome.status, 0);
+    for (const std::string& freq : kFreqOfEveryKind) {
+      const std::vector<std::string> args = withFreq(c.args, freq);
+      SCOPED_TRACE(commandLine(args));
+      const Delivery d = runInto(Destination::RecordSocket, pinned(args));
+      EXPECT_EQ(sizesOf(d.records), expand(c.calls));
+      EXPECT_EQ(d.out, expectedOutput(args));
+      EXPECT_EQ(d.outcome.status, 0);
+    }
   }
 }
 
@@ -95,14 +96,17 @@ TEST(WritePattern, ATerminalGetsEachLineAsItIsMade) {
   };
   const bool traced = SyscallTrace::available();
   for (const Case& c : cases) {
-    SCOPED_TRACE(describe(c.args));
-    SyscallTrace trace;
-    const Launch plain = pinned(c.args);
-    const Delivery d = runInto(Destination::Terminal, traced ? trace.wrap(plain) : plain);
-    EXPECT_EQ(d.out, expectedOutput(c.args));
-    EXPECT_EQ(d.outcome.status, 0);
-    if (traced) {
-      EXPECT_EQ(trace.stdoutCalls().writes, expand(c.calls));
+    for (const std::string& freq : kFreqOfEveryKind) {
+      const std::vector<std::string> args = withFreq(c.args, freq);
+      SCOPED_TRACE(commandLine(args));
+      SyscallTrace trace;
+      const Launch plain = pinned(args);
+      const Delivery d = runInto(Destination::Terminal, traced ? trace.wrap(plain) : plain);
+      EXPECT_EQ(d.out, expectedOutput(args));
+      EXPECT_EQ(d.outcome.status, 0);
+      if (traced) {
+        EXPECT_EQ(trace.stdoutCalls().writes, expand(c.calls));
+      }
     }
   }
   if (!traced) GTEST_SKIP() << "strace cannot trace here: the sizes of the writes were not seen";
