@@ -1,0 +1,207 @@
+// The batch engines against the one-draw-at-a-time path: the same outcomes,
+// the same lines and the same generator state, on every kernel set this
+// processor can run and for every class of draw the engines take.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "main/draws.hpp"
+#include "main/lines.hpp"
+#include "random/draw.hpp"
+#include "random/engine_divisor.hpp"
+#include "random/engine_jump.hpp"
+#include "random/engine_kernels.hpp"
+#include "random/engine_stream.hpp"
+#include "random/range.hpp"
+#include "random/the_std_gen.hpp"
+
+namespace quarnel::random {
+namespace {
+
+std::vector<Kernels> kernelSets() {
+  Kernels sets[4];
+  const int n = availableKernels(sets, 4);
+  return {sets, sets + n};
+}
+
+// Valid states spread over both components' ranges, the extremes included.
+std::vector<StdGen> states() {
+  std::vector<StdGen> out = {{1, 1}, {2147483562, 2147483398}, {1, 2147483398}, {2147483562, 1}};
+  std::mt19937 rng(20240611);
+  for (int i = 0; i < 6; ++i)
+    out.push_back({static_cast<std::int32_t>(1 + rng() % 2147483562),
+                   static_cast<std::int32_t>(1 + rng() % 2147483398)});
+  return out;
+}
+
+StdGen stepped(StdGen g, std::uint64_t n) {
+  for (std::uint64_t i = 0; i < n; ++i) g = next(g).gen;
+  return g;
+}
+
+// freq values the batch engines draw for: one step with every kind of range
+// size (odd, even, a power of two, the largest), zero and negative ones, and
+// two steps up to the last range that still fits two steps.
+const char* const kBatchFreqs[] = {"2",
+                                   "3",
+                                   "10",
+                                   "1000",
+                                   "1073741824",
+                                   "2147483559",
+                                   "2147483560",
+                                   "0",
+                                   "-1",
+                                   "-5",
+                                   "-2147483558",
+                                   "2147483561",
+                                   "2147483562",
+                                   "4294967296",
+                                   "4611685644765240720",
+                                   "-2147483559",
+                                   "-4611685644765240718"};
+
+TEST(EngineJump, MatchesThatManySteps) {
+  for (const StdGen g : states()) {
+    for (const std::uint64_t n : {0u, 1u, 2u, 31u, 32u, 33u, 1000u}) {
+      EXPECT_EQ(jump(g, n), stepped(g, n)) << n;
+    }
+    // Whole periods of the components leave them where they were.
+    EXPECT_EQ(jump(g, std::uint64_t{2147483562} * 2147483398), g);
+  }
+}
+
+TEST(EngineJump, LanesHoldTheNextSteps) {
+  for (const StdGen g : states()) {
+    const LaneStart lanes = laneStart(g);
+    for (std::size_t i = 0; i < kLanes; ++i) {
+      const StdGen s = stepped(g, i + 1);
+      EXPECT_EQ(lanes.s1[i], static_cast<std::uint32_t>(s.s1));
+      EXPECT_EQ(lanes.s2[i], static_cast<std::uint32_t>(s.s2));
+    }
+  }
+}
+
+// The zero tests against plain remainders, on step values around every
+// residue that matters: the multiples of the size and their neighbours.
+TEST(EngineDivisor, OneStepTestIsTheRemainderTest) {
+  for (const std::uint32_t size : {2u, 3u, 7u, 12u, 1024u, 1000000007u, 2147483559u, 2147483560u}) {
+    for (const std::uint32_t target : {0u, size - 1, size / 2}) {
+      const OneStepTest t = oneStepTest(size, target);
+      std::vector<std::uint32_t> values = {1, 2, 3, 2147483561, 2147483562};
+      constexpr std::uint64_t kLow = kBase + 1, kHigh = kBase + 2147483562;
+      for (std::uint64_t acc = kLow; acc <= kHigh; acc += (kHigh - kLow) / 1000) {
+        const std::uint64_t multiple = acc - acc % size + target;
+        for (std::uint64_t near = multiple - 1; near <= multiple + 1; ++near)
+          if (near >= kLow && near <= kHigh)
+            values.push_back(static_cast<std::uint32_t>(near - kBase));
+      }
+      for (const std::uint32_t x : values) {
+        const bool zero = (kBase + std::uint64_t{x}) % size == target;
+        ASSERT_EQ(oneStepZero(t, x), zero) << size << " " << target << " " << x;
+      }
+    }
+  }
+}
+
+TEST(EngineDivisor, TwoStepTestIsTheRemainderTest) {
+  std::mt19937_64 rng(7);
+  for (const std::uint64_t size : {std::uint64_t{2147483561}, std::uint64_t{4294967296},
+                                   std::uint64_t{6442450941}, std::uint64_t{4611685644765240720}}) {
+    for (const std::uint64_t target : {std::uint64_t{0}, size - 1}) {
+      const TwoStepTest t = twoStepTest(size, target);
+      for (int i = 0; i < 20000; ++i) {
+        const auto x1 = static_cast<std::uint32_t>(1 + rng() % 2147483562);
+        auto x2 = static_cast<std::uint32_t>(1 + rng() % 2147483562);
+        const std::uint64_t acc = (kBase + std::uint64_t{x1}) * kBase;
+        if (i % 2) {  // aim at the residue itself, so that zeros are tested too
+          const std::uint64_t want = (target + size - (acc % size)) % size;
+          if (want >= 1 && want <= 2147483562) x2 = static_cast<std::uint32_t>(want);
+        }
+        ASSERT_EQ(twoStepZero(t, x1, x2), (acc + x2) % size == target) << size << " " << x1;
+      }
+    }
+  }
+}
+
+// Each kernel set, over several batches (the lanes carry on from one call to
+// the next), gives the step values of next and the zeros of the range draw.
+TEST(EngineKernels, StepValuesAreTheGeneratorsSteps) {
+  for (const Kernels& k : kernelSets()) {
+    for (const StdGen start : states()) {
+      LaneStart lanes = laneStart(start);
+      std::vector<std::uint32_t> values(3 * kLanes);
+      StdGen g = start;
+      for (int call = 0; call < 3; ++call) {
+        k.stepValues(lanes, values.data(), 3);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          const Step s = next(g);
+          g = s.gen;
+          ASSERT_EQ(values[i], static_cast<std::uint32_t>(s.value)) << k.name << " " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(EngineKernels, OneStepBitsAreTheDrawsZeros) {
+  for (const Kernels& k : kernelSets()) {
+    for (const char* freq : kBatchFreqs) {
+      const DrawPlan plan = planDraw(mpz_class(freq));
+      if (plan.steps != 1) continue;
+      const OneStepTest test = oneStepTest(static_cast<std::uint32_t>(plan.size.get_ui()),
+                                           static_cast<std::uint32_t>(plan.target.get_ui()));
+      for (const StdGen start : states()) {
+        LaneStart lanes = laneStart(start);
+        ZeroDraw reference(plan);
+        StdGen g = start;
+        std::uint32_t bits[4];
+        for (int call = 0; call < 2; ++call) {
+          k.oneStepBits(lanes, test, bits, 4);
+          for (std::size_t i = 0; i < 128; ++i)
+            ASSERT_EQ((bits[i / 32] >> (i % 32) & 1) != 0, reference(g))
+                << k.name << " freq " << freq << " draw " << i;
+        }
+      }
+    }
+  }
+}
+
+// The widths of a long sequence of lines: short ones of every width, so that
+// the line ends fall at every position within a batch, and some that span a
+// batch or several.
+std::vector<std::size_t> lineWidths() {
+  std::vector<std::size_t> widths;
+  for (std::size_t i = 0; i < 3000; ++i) widths.push_back(2 + (i * 37) % 151);
+  for (const std::size_t w : {16383u, 16384u, 16385u, 2u, 3u, 32767u, 70001u, 5u})
+    widths.push_back(w);
+  return widths;
+}
+
+TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
+  const std::vector<std::size_t> widths = lineWidths();
+  for (const Kernels& k : kernelSets()) {
+    for (const char* freq : kBatchFreqs) {
+      for (const StdGen start : {StdGen{1, 1}, StdGen{1813953913, 6325}}) {
+        SCOPED_TRACE(std::string(k.name) + " freq " + freq);
+        const DrawPlan plan = planDraw(mpz_class(freq));
+        DrawStream stream(plan, start, k);
+        theStdGen().set(start);
+        Draws reference(plan);
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+          std::string fast(widths[i], '?'), slow(widths[i], '?');
+          takeLine(fast.data(), fast.size(), stream);
+          buildLine(slow.data(), slow.size(), reference);
+          ASSERT_EQ(fast, slow) << "line " << i << " of width " << widths[i];
+          if (i % 97 == 0 || i + 1 == widths.size()) {
+            ASSERT_EQ(stream.state(), theStdGen().get()) << "after line " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::random
