@@ -29,7 +29,9 @@ void flushStderr() {}
 }  // namespace
 
 void setProgName(const char* invokedPath) {
-  if (invokedPath == nullptr) return;
+  // Linux starts a program given an empty argument vector with one empty
+  // path instead, so an empty path is no invoked path either.
+  if (invokedPath == nullptr || *invokedPath == '\0') return;
   const char* slash = std::strrchr(invokedPath, '/');
   prog_name = slash ? slash + 1 : invokedPath;
 }

@@ -40,7 +40,7 @@ void setStdout(const Launch& l, int pipeEnd) {
   if (l.closeStderr)
     ::close(2);
   else
-    ::dup2(errWrite, 2);
+    ::dup2(l.stderrToStdout ? 1 : errWrite, 2);
   ::signal(SIGPIPE, l.ignoreSigpipe ? SIG_IGN : SIG_DFL);
   ::signal(SIGINT, SIG_DFL);
   sigset_t none;
@@ -50,10 +50,13 @@ void setStdout(const Launch& l, int pipeEnd) {
     const rlimit limit{*l.addressSpace, *l.addressSpace};
     ::setrlimit(RLIMIT_AS, &limit);
   }
+  if (l.cwd && ::chdir(l.cwd->c_str()) != 0) ::_exit(127);
   for (const std::string& e : l.env) ::putenv(const_cast<char*>(e.c_str()));
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(l.argv0 ? l.argv0->c_str() : l.program.c_str()));
-  for (const std::string& a : l.args) argv.push_back(const_cast<char*>(a.c_str()));
+  if (!l.emptyArgv) {
+    argv.push_back(const_cast<char*>(l.argv0 ? l.argv0->c_str() : l.program.c_str()));
+    for (const std::string& a : l.args) argv.push_back(const_cast<char*>(a.c_str()));
+  }
   argv.push_back(nullptr);
   ::execve(l.program.c_str(), argv.data(), environ);
   ::_exit(127);

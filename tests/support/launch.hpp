@@ -21,6 +21,9 @@ struct Launch {
   bool closeStderr = false;
   bool ignoreSigpipe = false;
   std::optional<rlim_t> addressSpace;  // RLIMIT_AS in bytes
+  std::optional<std::string> cwd;      // working directory of the child
+  bool stderrToStdout = false;         // descriptor 2 a copy of descriptor 1
+  bool emptyArgv = false;              // no argument vector at all, not even argv[0]
 };
 
 struct Outcome {

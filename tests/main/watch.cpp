@@ -1,0 +1,117 @@
+#include "watch.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/launch.hpp"
+
+namespace quarnel::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(60);
+
+int millisLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+std::string procFile(pid_t pid, const char* name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A mask from /proc/<pid>/status, in hexadecimal: bit n − 1 for signal n.
+unsigned long long statusMask(const std::string& status, const std::string& field) {
+  const std::size_t at = status.find("\n" + field + ":");
+  if (at == std::string::npos) return 0;
+  return std::strtoull(status.c_str() + at + field.size() + 2, nullptr, 16);
+}
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& holds) {
+  const auto deadline = Clock::now() + kPatience;
+  while (!holds()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));  // a poll interval, not a guess
+  }
+  return true;
+}
+
+std::string readAtLeast(int fd, std::size_t n) {
+  const auto deadline = Clock::now() + kPatience;
+  std::string got;
+  char buf[65536];
+  while (got.size() < n) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, millisLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    const ssize_t r = ::read(fd, buf, std::min(sizeof buf, n - got.size()));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got.append(buf, static_cast<std::size_t>(r));
+  }
+  return got;
+}
+
+int bytesInPipe(int fd) {
+  int n = -1;
+  ::ioctl(fd, FIONREAD, &n);
+  return n;
+}
+
+int pipeCapacity(int fd) {
+  return ::fcntl(fd, F_GETPIPE_SZ);
+}
+
+char procState(pid_t pid) {
+  const std::string stat = procFile(pid, "stat");
+  const std::size_t close = stat.rfind(')');  // the command name may hold anything
+  return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+bool signalPending(pid_t pid, int sig) {
+  const std::string status = procFile(pid, "status");
+  const unsigned long long bit = 1ULL << (sig - 1);
+  return ((statusMask(status, "SigPnd") | statusMask(status, "ShdPnd")) & bit) != 0;
+}
+
+bool waitAsleepOrGone(pid_t pid) {
+  return waitUntil([pid] {
+    const char s = procState(pid);
+    return s == 'S' || s == 'Z' || s == '?';
+  });
+}
+
+std::string pinnedGrid(const std::string& width, const std::string& height,
+                       const std::string& freq) {
+  return run({.args = {width, height, freq}, .env = pinnedClocks(kSeconds, kCpuMicros)}).out;
+}
+
+::testing::AssertionResult sameBytes(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  const auto parted = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  return ::testing::AssertionFailure()
+         << got.size() << " bytes where " << want.size()
+         << " were expected, the first difference at byte " << (parted.first - got.begin());
+}
+
+std::string outputFailureReport(const std::string& location, const std::string& kind, int errnum) {
+  return "quarnel: <stdout>: " + location + ": " + kind + " (" + std::strerror(errnum) + ")\n\n";
+}
+
+}  // namespace quarnel::test
