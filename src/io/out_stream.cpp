@@ -95,17 +95,20 @@ void OutStream::commitPending(const char* location) {
 
 void OutStream::handOver(const char* data, std::size_t n, std::size_t& accepted,
                          const char* location) {
+  if (n == 0) return;
   while (accepted < n) {
     const WriteResult r = system_.write(data + accepted, n - accepted);
     if (r.count >= 0) {
       accepted += static_cast<std::size_t>(r.count);
-      system_.checkpoint();
     } else if (r.error == EAGAIN || r.error == EWOULDBLOCK) {
       system_.waitWritable();
     } else if (r.error != EINTR) {
       throw IOException{errnoToIOError(location, r.error, label_, label_)};
     }
   }
+  // A write that a signal cut short is finished first: the run looks at its
+  // interrupt flag only once the whole range is out.
+  system_.checkpoint();
 }
 
 }  // namespace quarnel::io

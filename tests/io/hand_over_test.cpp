@@ -30,15 +30,15 @@ TEST(HandOver, RetriesUntilEverythingIsAccepted) {
     const char* events;
   };
   const Case cases[] = {
-      {"short write", {take(3000)}, {8192, 5192}, "wcwc"},
-      {"several short writes", {take(0), take(1), take(8190)}, {8192, 8192, 8191, 1}, "wcwcwcwc"},
+      {"short write", {take(3000)}, {8192, 5192}, "wwc"},
+      {"several short writes", {take(0), take(1), take(8190)}, {8192, 8192, 8191, 1}, "wwwwc"},
       {"EINTR", {fail(EINTR), fail(EINTR)}, {8192, 8192, 8192}, "wwwc"},
       {"EAGAIN", {fail(EAGAIN)}, {8192, 8192}, "wpwc"},
       {"EWOULDBLOCK", {fail(EWOULDBLOCK)}, {8192, 8192}, "wpwc"},
       {"mixed",
        {take(100), fail(EAGAIN), fail(EINTR), take(92), fail(EAGAIN)},
        {8192, 8092, 8092, 8092, 8000, 8000},
-       "wcwpwwcwpwc"},
+       "wwpwwwpwc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -163,9 +163,8 @@ TEST_F(BlockedWriter, FinishesTheWriteThenActsOnTheInterrupt) {
 // A reader that frees one page lets the blocked write hand over part of its
 // block and sleep again; the signal then cuts that write short. The rest of
 // the block should still go out before the interrupt is acted on, so that
-// what arrives is whole blocks. Disabled while the hand-over acts on the
-// interrupt after every write that returns, the cut-short one included.
-TEST_F(BlockedWriter, DISABLED_FinishesAWriteThatTheSignalCutShort) {
+// what arrives is whole blocks.
+TEST_F(BlockedWriter, FinishesAWriteThatTheSignalCutShort) {
   ASSERT_NO_FATAL_FAILURE(blockOn(child_.stdoutFd()));
   std::string out = readAtLeast(child_.stdoutFd(), 4096);
   ASSERT_NO_FATAL_FAILURE(blockOn(child_.stdoutFd()));
