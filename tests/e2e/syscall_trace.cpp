@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 
 namespace quarnel::test {
@@ -30,9 +29,13 @@ SyscallTrace::~SyscallTrace() {
 bool SyscallTrace::available() {
   static const bool usable = [] {
     if (::access(kStrace, X_OK) != 0) return false;
-    SyscallTrace trace;
-    const Outcome o = run(trace.wrap({.args = {"1", "1", "1"}}));
-    return o.status == 0 && trace.stdoutCalls().writes.size() == 1;
+    try {
+      SyscallTrace trace;
+      const Outcome o = run(trace.wrap({.args = {"1", "1", "1"}}));
+      return o.status == 0 && trace.stdoutCalls().writes.size() == 1;
+    } catch (const std::exception&) {
+      return false;
+    }
   }();
   return usable;
 }
@@ -55,20 +58,23 @@ Launch SyscallTrace::wrap(const Launch& launch) const {
 
 StdoutCalls SyscallTrace::stdoutCalls() const {
   // write(1, "..."..., 8100) = 8100     ioctl(1, TCGETS, ...)     fcntl(1, F_GETFL)
-  static const std::regex write(R"(^write\(1, .*, (\d+)\) += )");
-  static const std::regex ioctl(R"(^ioctl\(1, )");
-  static const std::regex fcntl(R"(^fcntl(64)?\(1, )");
   StdoutCalls calls;
   std::ifstream log(path_);
   std::string line;
-  std::smatch m;
   while (std::getline(log, line)) {
-    if (std::regex_search(line, m, write))
-      calls.writes.push_back(std::stol(m[1]));
-    else if (std::regex_search(line, ioctl))
+    if (line.starts_with("write(1, ")) {
+      // strace pads the line with spaces before " = result".
+      const std::size_t equals = line.rfind(" = ");
+      const std::size_t close = line.find_last_of(')', equals);
+      const std::size_t comma = line.rfind(", ", close);
+      if (equals == std::string::npos || close == std::string::npos || comma == std::string::npos)
+        throw std::runtime_error("unexpected trace line: " + line);
+      calls.writes.push_back(std::stol(line.substr(comma + 2, close - comma - 2)));
+    } else if (line.starts_with("ioctl(1, ")) {
       calls.ioctls++;
-    else if (std::regex_search(line, fcntl))
+    } else if (line.starts_with("fcntl(1, ") || line.starts_with("fcntl64(1, ")) {
       calls.fcntls++;
+    }
   }
   return calls;
 }
