@@ -36,6 +36,7 @@ TEST(OutStreamPutStr, ChunksAroundTheBufferSize) {
       {0, 8191, {}, 8191},
       {1, 8190, {}, 8191},   // p + n = 8191: one byte stays free
       {1, 8191, {1}, 8191},  // p + n = 8192: the pending byte makes room
+      {100, 8090, {}, 8190},
       {100, 8091, {}, 8191},
       {100, 8092, {100}, 8092},
       {100, 8093, {100}, 8093},
