@@ -42,6 +42,10 @@ class OutStream {
   char* lineSlot(std::size_t n) { return kCapacity - pending_ > n ? buffer_ + pending_ : nullptr; }
   void commitLine(std::size_t n) {
     pending_ += n;
+    if (pending_ + 1 < kCapacity && mode_ == BufferingMode::BlockBuffering) {
+      buffer_[pending_++] = '\n';  // what hPutChar does when nothing is handed over
+      return;
+    }
     hPutChar('\n');
   }
 

@@ -24,6 +24,21 @@ void buildLine(char* out, std::size_t width, Draws& draws) {
   if (k == 1) out[0] = '|';
 }
 
+namespace {
+
+// A copy of a line's worth of bytes. Short lines are the common case, and a
+// call of the library's memcpy would cost as much as the copy itself.
+inline void copyBytes(char* to, const char* from, std::size_t n) {
+  if (n < 16 || n > 256) {
+    std::memcpy(to, from, n);
+    return;
+  }
+  for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+  std::memcpy(to + n - 16, from + n - 16, 16);  // the last block may overlap the one before
+}
+
+}  // namespace
+
 void takeLine(char* out, std::size_t width, random::DrawStream& stream) {
   std::size_t k = width;  // columns still to fill, out[0, k)
   while (k >= 2) {
@@ -38,11 +53,11 @@ void takeLine(char* out, std::size_t width, random::DrawStream& stream) {
     }
     const char* top = stream.top();
     if (top[1 - static_cast<std::ptrdiff_t>(k)] == '<') {  // a pair fills the first two columns
-      std::memcpy(out, top - k, k);
+      copyBytes(out, top - k, k);
       stream.consume(k);
       k = 0;
     } else {  // draws end after the second column: the first is a bar
-      std::memcpy(out + 1, top - (k - 1), k - 1);
+      copyBytes(out + 1, top - (k - 1), k - 1);
       stream.consume(k - 1);
       k = 1;
     }

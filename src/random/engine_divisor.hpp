@@ -15,15 +15,7 @@ inline bool oneStepZero(const OneStepTest& t, std::uint32_t value) {
   return r <= t.limit;
 }
 
-// The same for a two-step draw, whose accumulator
-// kBase² + x1·kBase + x2 stays below 2^63; size up to kBase² − 1.
-struct TwoStepTest {
-  std::uint64_t addend;  // −target mod size
-  std::uint64_t inverse;
-  std::uint32_t shift;
-  std::uint64_t limit;
-};
-
+// The same for a two-step draw; size up to kBase² − 1.
 TwoStepTest twoStepTest(std::uint64_t size, std::uint64_t target);
 
 inline bool twoStepZero(const TwoStepTest& t, std::uint32_t x1, std::uint32_t x2) {

@@ -20,6 +20,16 @@ struct OneStepTest {
   std::uint32_t limit;
 };
 
+// The same for a two-step draw, whose accumulator kBase² + x1·kBase + x2
+// stays below 2^63: d divides u = acc + addend (addend = −target mod d)
+// exactly when rotr(u · inverse, shift) ≤ limit, modulo 2^64.
+struct TwoStepTest {
+  std::uint64_t addend;
+  std::uint64_t inverse;
+  std::uint32_t shift;
+  std::uint64_t limit;
+};
+
 // Lane constants of a component of the generator: multiplication by `factor`
 // modulo `modulus`, with Shoup's precomputed quotient ⌊factor · 2^32 / modulus⌋.
 struct ComponentJump {
@@ -44,6 +54,9 @@ struct Kernels {
   // Outcomes of groups · 32 one-step draws, one bit per draw in draw order
   // (bit j of word w is draw 32w + j; 1 where the draw gives 0).
   void (*oneStepBits)(LaneStart& lanes, const OneStepTest& test, std::uint32_t* bits,
+                      std::size_t groups);
+  // Outcomes of groups · 32 two-step draws, as oneStepBits.
+  void (*twoStepBits)(LaneStart& lanes, const TwoStepTest& test, std::uint32_t* bits,
                       std::size_t groups);
   // The values of groups · 32 consecutive steps.
   void (*stepValues)(LaneStart& lanes, std::uint32_t* values, std::size_t groups);

@@ -5,6 +5,8 @@
 namespace quarnel::random {
 namespace {
 
+static_assert(kLanes == 32, "a group of steps is half a word of two-step draws");
+
 std::uint32_t advance(std::uint32_t s, const ComponentJump& j) {
   return static_cast<std::uint32_t>(std::uint64_t{s} * j.factor % j.modulus);
 }
@@ -40,6 +42,21 @@ void oneStepBits(LaneStart& start, const OneStepTest& test, std::uint32_t* bits,
   });
 }
 
+void twoStepBits(LaneStart& start, const TwoStepTest& test, std::uint32_t* bits,
+                 std::size_t groups) {
+  // Two groups of steps make one group of draws.
+  forEachGroup(start, 2 * groups, [&](std::size_t g, const std::uint32_t* values) {
+    std::uint32_t half = 0;
+    for (std::size_t i = 0; i < kLanes / 2; ++i)
+      half |= static_cast<std::uint32_t>(twoStepZero(test, values[2 * i], values[2 * i + 1])) << i;
+    if (g % 2 == 0) {
+      bits[g / 2] = half;
+    } else {
+      bits[g / 2] |= half << 16;
+    }
+  });
+}
+
 void stepValues(LaneStart& start, std::uint32_t* out, std::size_t groups) {
   forEachGroup(start, groups, [&](std::size_t g, const std::uint32_t* values) {
     for (std::size_t i = 0; i < kLanes; ++i) out[g * kLanes + i] = values[i];
@@ -49,7 +66,7 @@ void stepValues(LaneStart& start, std::uint32_t* out, std::size_t groups) {
 }  // namespace
 
 Kernels scalarKernels() {
-  return {"scalar", oneStepBits, stepValues};
+  return {"scalar", oneStepBits, twoStepBits, stepValues};
 }
 
 }  // namespace quarnel::random

@@ -8,7 +8,6 @@
 namespace quarnel::random {
 namespace {
 
-constexpr std::size_t kGroups = DrawStream::kBatchDraws / kLanes;
 constexpr std::size_t kWords = DrawStream::kBatchDraws / 32;
 // Every expansion store writes 16 bytes ending at its draws, up to 8 of
 // them below the last draw.
@@ -52,7 +51,7 @@ DrawStream::DrawStream(const DrawPlan& plan, StdGen g, Kernels kernels)
       end_(buffer_.get() + kBufferBytes),
       top_(end_),
       bottom_(end_),
-      scratch_(new std::uint32_t[steps_ == 1 ? kWords : 2 * kBatchDraws]) {
+      scratch_(new std::uint32_t[kWords]) {
   if (steps_ == 1) {
     one_ = oneStepTest(static_cast<std::uint32_t>(plan.size.get_ui()),
                        static_cast<std::uint32_t>(plan.target.get_ui()));
@@ -68,19 +67,9 @@ void DrawStream::refill() {
   bottom_ = end_ - kept;
   std::uint32_t* bits = scratch_.get();
   if (steps_ == 1) {
-    kernels_.oneStepBits(lanes_, one_, bits, kGroups);
+    kernels_.oneStepBits(lanes_, one_, bits, kWords);
   } else {
-    std::uint32_t* values = scratch_.get();
-    kernels_.stepValues(lanes_, values, 2 * kGroups);
-    // The bits overwrite the values they come from only after reading them:
-    // word w needs values [64w, 64w + 64), at or above its own place.
-    for (std::size_t w = 0; w < kWords; ++w) {
-      std::uint32_t word = 0;
-      const std::uint32_t* x = values + 64 * w;
-      for (unsigned j = 0; j < 32; ++j)
-        word |= static_cast<std::uint32_t>(twoStepZero(two_, x[2 * j], x[2 * j + 1])) << j;
-      bits[w] = word;
-    }
+    kernels_.twoStepBits(lanes_, two_, bits, kWords);
   }
   expand(bits, kWords);
   madeDraws_ += kBatchDraws;

@@ -49,7 +49,7 @@ class DrawStream {
   char* end_;
   char* top_;
   char* bottom_;
-  std::unique_ptr<std::uint32_t[]> scratch_;  // outcome bits, or step values
+  std::unique_ptr<std::uint32_t[]> scratch_;  // outcome bits
 };
 
 }  // namespace quarnel::random

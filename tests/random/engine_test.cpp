@@ -145,20 +145,28 @@ TEST(EngineKernels, StepValuesAreTheGeneratorsSteps) {
   }
 }
 
-TEST(EngineKernels, OneStepBitsAreTheDrawsZeros) {
+TEST(EngineKernels, OutcomeBitsAreTheDrawsZeros) {
   for (const Kernels& k : kernelSets()) {
     for (const char* freq : kBatchFreqs) {
       const DrawPlan plan = planDraw(mpz_class(freq));
-      if (plan.steps != 1) continue;
-      const OneStepTest test = oneStepTest(static_cast<std::uint32_t>(plan.size.get_ui()),
-                                           static_cast<std::uint32_t>(plan.target.get_ui()));
+      ASSERT_LE(plan.steps, 2u) << freq;
+      const auto size = mpz_get_ui(plan.size.get_mpz_t());
+      const auto target = mpz_get_ui(plan.target.get_mpz_t());
+      const OneStepTest one = plan.steps == 1 ? oneStepTest(static_cast<std::uint32_t>(size),
+                                                            static_cast<std::uint32_t>(target))
+                                              : OneStepTest{};
+      const TwoStepTest two = plan.steps == 2 ? twoStepTest(size, target) : TwoStepTest{};
       for (const StdGen start : states()) {
         LaneStart lanes = laneStart(start);
         ZeroDraw reference(plan);
         StdGen g = start;
         std::uint32_t bits[4];
         for (int call = 0; call < 2; ++call) {
-          k.oneStepBits(lanes, test, bits, 4);
+          if (plan.steps == 1) {
+            k.oneStepBits(lanes, one, bits, 4);
+          } else {
+            k.twoStepBits(lanes, two, bits, 4);
+          }
           for (std::size_t i = 0; i < 128; ++i)
             ASSERT_EQ((bits[i / 32] >> (i % 32) & 1) != 0, reference(g))
                 << k.name << " freq " << freq << " draw " << i;
