@@ -59,11 +59,11 @@ void expectRefusals(const Launch& base, const std::string& failure) {
   }
 }
 
-TEST(OutputFailure, AFullDeviceIsReported) {
+TEST(RefusedOutput, AFullDeviceIsReported) {
   expectRefusals({.stdoutPath = "/dev/full"}, "resource exhausted (No space left on device)");
 }
 
-TEST(OutputFailure, AClosedStandardOutputIsReported) {
+TEST(RefusedOutput, AClosedStandardOutputIsReported) {
   expectRefusals({.closeStdout = true}, "invalid argument (Bad file descriptor)");
 }
 
@@ -92,7 +92,7 @@ const std::vector<Case> kReaderGone = {
     {{"10", "3", "3"}, "hFlush"},
 };
 
-TEST(OutputFailure, AGoneReaderEndsTheRunBySigpipeWhenItIsNotIgnored) {
+TEST(RefusedOutput, AGoneReaderEndsTheRunBySigpipeWhenItIsNotIgnored) {
   for (const Case& c : kReaderGone) {
     SCOPED_TRACE(commandLine(c.args));
     const Outcome o = runUntilTheReaderGoes(c, false);
@@ -101,7 +101,7 @@ TEST(OutputFailure, AGoneReaderEndsTheRunBySigpipeWhenItIsNotIgnored) {
   }
 }
 
-TEST(OutputFailure, AGoneReaderIsReportedWhenSigpipeIsIgnored) {
+TEST(RefusedOutput, AGoneReaderIsReportedWhenSigpipeIsIgnored) {
   for (const Case& c : kReaderGone) {
     SCOPED_TRACE(commandLine(c.args));
     const Outcome o = runUntilTheReaderGoes(c, true);
@@ -131,7 +131,7 @@ bool waitUntilFull(int readEnd, int capacity, pid_t writer) {
 // Descriptor 1 inherited non-blocking: whenever the pipe is full the writes
 // are refused with EAGAIN, and the program must wait and write again. The
 // reader takes one page only each time the pipe has been filled up.
-TEST(OutputFailure, ANonBlockingPipeThatFillsUpStillGetsTheWholeOutput) {
+TEST(NonBlockingOutput, APipeThatFillsUpStillGetsTheWholeOutput) {
   constexpr long kSeconds = 1100000000, kCpuMicros = 3000;
   constexpr std::size_t kWidth = 127, kHeight = 4096;  // whole buffers of 8192 bytes
   Channel pipe = makePipe();
