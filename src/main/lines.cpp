@@ -83,10 +83,20 @@ class ConstantLines final : public LineSource {
   ConstantLines(std::unique_ptr<char[]> line, std::size_t width, std::uint64_t drawsPerLine,
                 random::StdGen start)
       : line_(std::move(line)), width_(width), drawsPerLine_(drawsPerLine), start_(start) {
-    std::memset(line_.get(), '|', width);
-    for (std::size_t k = width; k >= 2; k -= 2) {
-      line_[k - 2] = '>';
-      line_[k - 1] = '<';
+    char* pairs = line_.get() + width % 2;
+    if (width % 2) line_[0] = '|';
+    // One block of pairs, then copies of it: a long line is long work, so
+    // the flag is looked at between blocks.
+    constexpr std::size_t kBlock = 1 << 15;
+    const std::size_t length = width - width % 2;
+    const std::size_t first = length < kBlock ? length : kBlock;
+    for (std::size_t i = 0; i < first; i += 2) {
+      pairs[i] = '>';
+      pairs[i + 1] = '<';
+    }
+    for (std::size_t done = first; done < length; done += kBlock) {
+      checkpoint();
+      std::memcpy(pairs + done, pairs, length - done < kBlock ? length - done : kBlock);
     }
   }
   void writeLines(io::OutStream& out, std::uint64_t count) override {
