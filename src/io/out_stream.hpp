@@ -9,11 +9,12 @@ namespace quarnel::io {
 
 enum class BufferingMode { NoBuffering, LineBuffering, BlockBuffering };
 
-// An output stream with an 8192-byte buffer over one descriptor. Between
-// operations it holds 0 to 8191 pending bytes: a buffer that fills is handed
-// over at once. Every refused write throws IOException naming the operation
-// in progress; bytes the system accepted are never offered again and bytes it
-// did not accept stay pending.
+// An output stream with an 8192-byte buffer over one descriptor. After every
+// operation that succeeds it holds 0 to 8191 pending bytes: a buffer that
+// fills is handed over at once. Every refused write throws IOException naming
+// the operation in progress; bytes the system accepted are never offered
+// again and bytes it did not accept stay pending, up to a full buffer, which
+// the next operation hands over first.
 class OutStream {
  public:
   static constexpr std::size_t kCapacity = 8192;
