@@ -27,6 +27,9 @@ find_program(QUARNEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(QUARNEL_FILE file)
 if(QUARNEL_DPKG_SHLIBDEPS AND QUARNEL_FILE)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(QUARNEL_STATIC_RUNTIME)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6"
+      CACHE STRING "Depends of the Debian package when dpkg-shlibdeps is not available")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libgmp10, libstdc++6"
       CACHE STRING "Depends of the Debian package when dpkg-shlibdeps is not available")
