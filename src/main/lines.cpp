@@ -26,15 +26,34 @@ void buildLine(char* out, std::size_t width, Draws& draws) {
 
 namespace {
 
-// A copy of a line's worth of bytes. Short lines are the common case, and a
-// call of the library's memcpy would cost as much as the copy itself.
+// A copy of a line's worth of bytes. Lines of one width follow each other,
+// so the size class below is always predicted; within a class two moves of a
+// fixed size, from the head and from the tail, cover every length (they
+// overlap in the middle). A call of the library's memcpy with a variable size
+// would cost as much as the copy itself.
+template <std::size_t kMove>
+inline void headAndTail(char* to, const char* from, std::size_t n) {
+  std::memcpy(to, from, kMove);
+  std::memcpy(to + n - kMove, from + n - kMove, kMove);
+}
+
+// n ≥ 2.
 inline void copyBytes(char* to, const char* from, std::size_t n) {
-  if (n < 16 || n > 256) {
+  if (n > 128) {
     std::memcpy(to, from, n);
-    return;
+  } else if (n > 64) {
+    headAndTail<64>(to, from, n);
+  } else if (n > 32) {
+    headAndTail<32>(to, from, n);
+  } else if (n > 16) {
+    headAndTail<16>(to, from, n);
+  } else if (n >= 8) {
+    headAndTail<8>(to, from, n);
+  } else if (n >= 4) {
+    headAndTail<4>(to, from, n);
+  } else {
+    headAndTail<2>(to, from, n);
   }
-  for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
-  std::memcpy(to + n - 16, from + n - 16, 16);  // the last block may overlap the one before
 }
 
 }  // namespace
@@ -51,16 +70,17 @@ void takeLine(char* out, std::size_t width, random::DrawStream& stream) {
       stream.refill();
       continue;
     }
+    // The line's draws end either with a pair in its first two columns, or
+    // after its second column, and then the first is a bar that takes no
+    // draw. Either way the k bytes below the top fill out[1, k); so all k are
+    // copied and the first column corrected, without a branch on the
+    // outcome, which is as good as random.
     const char* top = stream.top();
-    if (top[1 - static_cast<std::ptrdiff_t>(k)] == '<') {  // a pair fills the first two columns
-      copyBytes(out, top - k, k);
-      stream.consume(k);
-      k = 0;
-    } else {  // draws end after the second column: the first is a bar
-      copyBytes(out + 1, top - (k - 1), k - 1);
-      stream.consume(k - 1);
-      k = 1;
-    }
+    const bool pairFirst = top[1 - static_cast<std::ptrdiff_t>(k)] == '<';
+    copyBytes(out, top - k, k);
+    out[0] = pairFirst ? out[0] : '|';
+    stream.consume(k - !pairFirst);
+    return;
   }
   if (k == 1) out[0] = '|';
 }

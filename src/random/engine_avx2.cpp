@@ -1,14 +1,20 @@
 // The batch kernels with 256-bit integer vectors. This unit alone is compiled
-// for AVX2; it includes nothing with inline code but the intrinsics, and is
-// entered only through avx2Kernels() once the processor is known to have AVX2.
+// for AVX2; it includes nothing with inline code but the intrinsics (the
+// expansion table is data), and is entered only through avx2Kernels() once
+// the processor is known to have AVX2.
 #include <immintrin.h>
 
+#include <type_traits>
+
+#include "random/engine_expansion.hpp"
 #include "random/engine_kernels.hpp"
 
 namespace quarnel::random {
 namespace {
 
 constexpr int kVectors = static_cast<int>(kLanes / 8);
+constexpr std::size_t kGroupsPerWord = 32 / kLanes;
+static_assert(kVectors == 2, "a group of steps is one byte of two-step draws");
 
 struct Jump {
   __m256i modulus, factor, shoup;
@@ -22,7 +28,9 @@ Jump broadcast(const ComponentJump& j) {
 
 // s · factor mod modulus in every 32-bit lane, by Shoup's method: the
 // quotient from the precomputed ⌊factor · 2^32 / modulus⌋ is exact or one
-// short, so the remainder, computed modulo 2^32, lies in [0, 2 · modulus).
+// short, so the remainder, computed modulo 2^32, lies in [0, 2 · modulus),
+// and one unsigned minimum with r − modulus (which wraps above 2^31 when r
+// is already reduced) finishes it.
 [[gnu::always_inline]] inline __m256i advance(__m256i s, const Jump& j) {
   const __m256i even = _mm256_mul_epu32(s, j.shoup);
   const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(s, 32), j.shoup);
@@ -72,44 +80,72 @@ State load(const LaneStart& start) {
   }
 }
 
-template <bool kRotate>
-void oneStepBitsOf(LaneStart& start, const OneStepTest& test, std::uint32_t* bits,
-                   std::size_t groups) {
+// Where the outcomes go, eight draws at a time (bit j set where draw j of
+// the eight gives 0): packed into words, or expanded into stream bytes.
+struct BitSink {
+  std::uint32_t* bits;
+  std::uint32_t word = 0;
+  unsigned filled = 0;
+  [[gnu::always_inline]] void put(unsigned zeros) {
+    word |= zeros << filled;
+    filled += 8;
+    if (filled == 32) {
+      *bits++ = word;
+      word = 0;
+      filled = 0;
+    }
+  }
+};
+
+struct ByteSink {
+  char* bottom;
+  [[gnu::always_inline]] void put(unsigned zeros) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kExpansion.bytes[zeros].data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bottom - 16), bytes);
+    bottom -= kExpansion.length[zeros];
+  }
+};
+
+// One-step draws: u = kBase + x + addend < 2^32 is divisible by the size d
+// exactly when rotr(u · inverse, shift) ≤ limit. Without a rotation the
+// comparison takes one signed compare: adding 2^31 to u adds 2^31 · inverse
+// ≡ 2^31 (inverse is odd) to the product, which flips its top bit, and
+// flipping the top bits of both sides turns the unsigned order into the
+// signed one.
+template <bool kRotate, class Sink>
+void oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink& sink) {
   State st = load(start);
-  const __m256i offset = _mm256_set1_epi32(static_cast<int>(test.offset));
+  constexpr std::uint32_t kTop = 0x80000000u;
+  const __m256i offset = _mm256_set1_epi32(static_cast<int>(test.offset + (kRotate ? 0 : kTop)));
   const __m256i inverse = _mm256_set1_epi32(static_cast<int>(test.inverse));
-  const __m256i limit = _mm256_set1_epi32(static_cast<int>(test.limit));
+  const __m256i limit = _mm256_set1_epi32(static_cast<int>(test.limit ^ (kRotate ? 0 : kTop)));
   const __m128i right = _mm_cvtsi32_si128(static_cast<int>(test.shift));
   const __m128i left = _mm_cvtsi32_si128(static_cast<int>(32 - test.shift));
-  for (std::size_t g = 0; g < groups; ++g) {
+  for (std::size_t g = 0; g < words * kGroupsPerWord; ++g) {
     __m256i x[kVectors];
     nextValues(st, x);
-    std::uint32_t word = 0;
     for (int v = 0; v < kVectors; ++v) {
-      __m256i y = _mm256_mullo_epi32(_mm256_add_epi32(x[v], offset), inverse);
-      if (kRotate) y = _mm256_or_si256(_mm256_srl_epi32(y, right), _mm256_sll_epi32(y, left));
-      const __m256i zero = _mm256_cmpeq_epi32(_mm256_min_epu32(y, limit), y);
-      word |= static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(zero))) << (8 * v);
+      const __m256i y = _mm256_mullo_epi32(_mm256_add_epi32(x[v], offset), inverse);
+      unsigned zeros;
+      if (kRotate) {
+        const __m256i r = _mm256_or_si256(_mm256_srl_epi32(y, right), _mm256_sll_epi32(y, left));
+        const __m256i zero = _mm256_cmpeq_epi32(_mm256_min_epu32(r, limit), r);
+        zeros = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(zero)));
+      } else {
+        const __m256i above = _mm256_cmpgt_epi32(y, limit);
+        zeros = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(above))) & 0xFF;
+      }
+      sink.put(zeros);
     }
-    bits[g] = word;
   }
   store(st, start);
 }
 
-void oneStepBits(LaneStart& start, const OneStepTest& test, std::uint32_t* bits,
-                 std::size_t groups) {
-  if (test.shift == 0) {
-    oneStepBitsOf<false>(start, test, bits, groups);
-  } else {
-    oneStepBitsOf<true>(start, test, bits, groups);
-  }
-}
-
 // In 64-bit lanes a vector of step values holds the two steps of a draw:
-// x1 in the low half, x2 in the high half.
-template <bool kRotate>
-void twoStepBitsOf(LaneStart& start, const TwoStepTest& test, std::uint32_t* bits,
-                   std::size_t groups) {
+// x1 in the low half, x2 in the high half; a group of steps is eight draws.
+template <bool kRotate, class Sink>
+void twoStep(LaneStart& start, const TwoStepTest& test, std::size_t words, Sink& sink) {
   State st = load(start);
   const __m256i base = _mm256_set1_epi64x(2147483561);
   const __m256i addend = _mm256_set1_epi64x(static_cast<long long>(test.addend));
@@ -120,39 +156,61 @@ void twoStepBitsOf(LaneStart& start, const TwoStepTest& test, std::uint32_t* bit
       _mm256_xor_si256(_mm256_set1_epi64x(static_cast<long long>(test.limit)), sign);
   const __m128i right = _mm_cvtsi32_si128(static_cast<int>(test.shift));
   const __m128i left = _mm_cvtsi32_si128(static_cast<int>(64 - test.shift));
-  for (std::size_t g = 0; g < groups; ++g) {
-    std::uint32_t word = 0;
-    for (int half = 0; half < 2; ++half) {
-      __m256i x[kVectors];
-      nextValues(st, x);
-      for (int v = 0; v < kVectors; ++v) {
-        // (kBase + x1) · kBase + x2 + addend, all below 2^64
-        const __m256i acc = _mm256_add_epi64(_mm256_mul_epu32(_mm256_add_epi32(x[v], base), base),
-                                             _mm256_srli_epi64(x[v], 32));
-        const __m256i u = _mm256_add_epi64(acc, addend);
-        // u · inverse modulo 2^64 from 32-bit halves
-        const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(u, 32), inverse),
-                                               _mm256_mul_epu32(u, inverseHigh));
-        __m256i y = _mm256_add_epi64(_mm256_mul_epu32(u, inverse), _mm256_slli_epi64(cross, 32));
-        if (kRotate) y = _mm256_or_si256(_mm256_srl_epi64(y, right), _mm256_sll_epi64(y, left));
-        const __m256i above = _mm256_cmpgt_epi64(_mm256_xor_si256(y, sign), limit);
-        const auto mask =
-            static_cast<std::uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(above)));
-        word |= (~mask & 0xF) << (16 * half + 4 * v);
-      }
+  for (std::size_t g = 0; g < words * 4; ++g) {
+    __m256i x[kVectors];
+    nextValues(st, x);
+    unsigned above = 0;
+    for (int v = 0; v < kVectors; ++v) {
+      // (kBase + x1) · kBase + x2 + addend, all below 2^64
+      const __m256i acc = _mm256_add_epi64(_mm256_mul_epu32(_mm256_add_epi32(x[v], base), base),
+                                           _mm256_srli_epi64(x[v], 32));
+      const __m256i u = _mm256_add_epi64(acc, addend);
+      // u · inverse modulo 2^64 from 32-bit halves
+      const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(u, 32), inverse),
+                                             _mm256_mul_epu32(u, inverseHigh));
+      __m256i y = _mm256_add_epi64(_mm256_mul_epu32(u, inverse), _mm256_slli_epi64(cross, 32));
+      if (kRotate) y = _mm256_or_si256(_mm256_srl_epi64(y, right), _mm256_sll_epi64(y, left));
+      const __m256i over = _mm256_cmpgt_epi64(_mm256_xor_si256(y, sign), limit);
+      above |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(over))) << (4 * v);
     }
-    bits[g] = word;
+    sink.put(~above & 0xFF);
   }
   store(st, start);
 }
 
-void twoStepBits(LaneStart& start, const TwoStepTest& test, std::uint32_t* bits,
-                 std::size_t groups) {
+// The kernel for the test's shift: odd sizes, the common case, need no
+// rotation.
+template <class Test, class Run>
+void byShift(const Test& test, Run run) {
   if (test.shift == 0) {
-    twoStepBitsOf<false>(start, test, bits, groups);
+    run(std::false_type{});
   } else {
-    twoStepBitsOf<true>(start, test, bits, groups);
+    run(std::true_type{});
   }
+}
+
+void oneStepBits(LaneStart& start, const OneStepTest& test, std::uint32_t* bits,
+                 std::size_t words) {
+  BitSink sink{bits};
+  byShift(test, [&](auto rotate) { oneStep<rotate()>(start, test, words, sink); });
+}
+
+char* oneStepBytes(LaneStart& start, const OneStepTest& test, char* bottom, std::size_t words) {
+  ByteSink sink{bottom};
+  byShift(test, [&](auto rotate) { oneStep<rotate()>(start, test, words, sink); });
+  return sink.bottom;
+}
+
+void twoStepBits(LaneStart& start, const TwoStepTest& test, std::uint32_t* bits,
+                 std::size_t words) {
+  BitSink sink{bits};
+  byShift(test, [&](auto rotate) { twoStep<rotate()>(start, test, words, sink); });
+}
+
+char* twoStepBytes(LaneStart& start, const TwoStepTest& test, char* bottom, std::size_t words) {
+  ByteSink sink{bottom};
+  byShift(test, [&](auto rotate) { twoStep<rotate()>(start, test, words, sink); });
+  return sink.bottom;
 }
 
 void stepValues(LaneStart& start, std::uint32_t* out, std::size_t groups) {
@@ -171,7 +229,7 @@ void stepValues(LaneStart& start, std::uint32_t* out, std::size_t groups) {
 }  // namespace
 
 Kernels avx2Kernels() {
-  return {"avx2", oneStepBits, twoStepBits, stepValues};
+  return {"avx2", oneStepBits, twoStepBits, stepValues, oneStepBytes, twoStepBytes};
 }
 
 }  // namespace quarnel::random

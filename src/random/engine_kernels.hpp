@@ -41,7 +41,10 @@ struct ComponentJump {
 // The states of the next kLanes steps, lane i holding the state i + 1 steps
 // ahead, and the jumps that move every lane kLanes steps on. A kernel leaves
 // the lanes at the steps that follow the ones it used.
-inline constexpr std::size_t kLanes = 32;
+// Sixteen lanes are two vectors of each component: with their constants they
+// fit the sixteen 256-bit registers, and two chains per component keep the
+// multipliers busy for the length of one modular multiplication.
+inline constexpr std::size_t kLanes = 16;
 struct LaneStart {
   std::uint32_t s1[kLanes];
   std::uint32_t s2[kLanes];
@@ -58,8 +61,15 @@ struct Kernels {
   // Outcomes of groups · 32 two-step draws, as oneStepBits.
   void (*twoStepBits)(LaneStart& lanes, const TwoStepTest& test, std::uint32_t* bits,
                       std::size_t groups);
-  // The values of groups · 32 consecutive steps.
+  // The values of groups · kLanes consecutive steps.
   void (*stepValues)(LaneStart& lanes, std::uint32_t* values, std::size_t groups);
+  // The bytes of words · 32 one-step draws, appended below `bottom` in
+  // reverse draw order as DrawStream holds them ("<>" for a draw that gives
+  // 0, "|" for any other); returns the new bottom. Stores reach up to
+  // kExpansionSlack bytes below it.
+  char* (*oneStepBytes)(LaneStart& lanes, const OneStepTest& test, char* bottom, std::size_t words);
+  // The same for two-step draws.
+  char* (*twoStepBytes)(LaneStart& lanes, const TwoStepTest& test, char* bottom, std::size_t words);
 };
 
 Kernels scalarKernels();

@@ -1,14 +1,19 @@
 // The batch kernels in plain machine arithmetic, for every processor.
 #include "random/engine_divisor.hpp"
+#include "random/engine_expansion.hpp"
 #include "random/engine_kernels.hpp"
 
 namespace quarnel::random {
 namespace {
 
-static_assert(kLanes == 32, "a group of steps is half a word of two-step draws");
+static_assert(32 % kLanes == 0, "a word of outcomes is whole groups of steps");
 
+// s · factor mod modulus by Shoup's method, as the vector kernels do it: the
+// quotient from ⌊factor · 2^32 / modulus⌋ is exact or one short.
 std::uint32_t advance(std::uint32_t s, const ComponentJump& j) {
-  return static_cast<std::uint32_t>(std::uint64_t{s} * j.factor % j.modulus);
+  const auto q = static_cast<std::uint32_t>(std::uint64_t{s} * j.shoup >> 32);
+  const std::uint32_t r = s * j.factor - q * j.modulus;
+  return r >= j.modulus ? r - j.modulus : r;
 }
 
 // The step value of a lane: the first component minus the second, folded
@@ -18,55 +23,74 @@ std::uint32_t value(std::uint32_t s1, std::uint32_t s2) {
   return static_cast<std::uint32_t>(z < 1 ? z + 2147483562 : z);
 }
 
-template <class Consume>
-void forEachGroup(LaneStart& start, std::size_t groups, Consume consume) {
-  LaneStart& lanes = start;
-  for (std::size_t g = 0; g < groups; ++g) {
-    std::uint32_t values[kLanes];
+// The values of the next `count` steps (a multiple of kLanes), in order.
+void steps(LaneStart& lanes, std::uint32_t* values, std::size_t count) {
+  for (std::size_t at = 0; at < count; at += kLanes) {
     for (std::size_t i = 0; i < kLanes; ++i) {
-      values[i] = value(lanes.s1[i], lanes.s2[i]);
-      lanes.s1[i] = advance(lanes.s1[i], start.jump1);
-      lanes.s2[i] = advance(lanes.s2[i], start.jump2);
+      values[at + i] = value(lanes.s1[i], lanes.s2[i]);
+      lanes.s1[i] = advance(lanes.s1[i], lanes.jump1);
+      lanes.s2[i] = advance(lanes.s2[i], lanes.jump2);
     }
-    consume(g, values);
   }
 }
 
-void oneStepBits(LaneStart& start, const OneStepTest& test, std::uint32_t* bits,
-                 std::size_t groups) {
-  forEachGroup(start, groups, [&](std::size_t g, const std::uint32_t* values) {
+void oneStepBits(LaneStart& lanes, const OneStepTest& test, std::uint32_t* bits,
+                 std::size_t words) {
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint32_t values[32];
+    steps(lanes, values, 32);
     std::uint32_t word = 0;
-    for (std::size_t i = 0; i < kLanes; ++i)
+    for (std::size_t i = 0; i < 32; ++i)
       word |= static_cast<std::uint32_t>(oneStepZero(test, values[i])) << i;
-    bits[g] = word;
-  });
+    bits[w] = word;
+  }
 }
 
-void twoStepBits(LaneStart& start, const TwoStepTest& test, std::uint32_t* bits,
-                 std::size_t groups) {
-  // Two groups of steps make one group of draws.
-  forEachGroup(start, 2 * groups, [&](std::size_t g, const std::uint32_t* values) {
-    std::uint32_t half = 0;
-    for (std::size_t i = 0; i < kLanes / 2; ++i)
-      half |= static_cast<std::uint32_t>(twoStepZero(test, values[2 * i], values[2 * i + 1])) << i;
-    if (g % 2 == 0) {
-      bits[g / 2] = half;
-    } else {
-      bits[g / 2] |= half << 16;
-    }
-  });
+void twoStepBits(LaneStart& lanes, const TwoStepTest& test, std::uint32_t* bits,
+                 std::size_t words) {
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint32_t values[64];
+    steps(lanes, values, 64);
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < 32; ++i)
+      word |= static_cast<std::uint32_t>(twoStepZero(test, values[2 * i], values[2 * i + 1])) << i;
+    bits[w] = word;
+  }
 }
 
-void stepValues(LaneStart& start, std::uint32_t* out, std::size_t groups) {
-  forEachGroup(start, groups, [&](std::size_t g, const std::uint32_t* values) {
-    for (std::size_t i = 0; i < kLanes; ++i) out[g * kLanes + i] = values[i];
-  });
+void stepValues(LaneStart& lanes, std::uint32_t* out, std::size_t groups) {
+  steps(lanes, out, groups * kLanes);
+}
+
+char* expand(std::uint32_t word, char* bottom) {
+  for (unsigned shift = 0; shift < 32; shift += 8) {
+    const unsigned b = word >> shift & 0xFF;
+    for (int i = 0; i < 16; ++i) bottom[i - 16] = kExpansion.bytes[b][static_cast<std::size_t>(i)];
+    bottom -= kExpansion.length[b];
+  }
+  return bottom;
+}
+
+// The bytes of draws, one word of outcomes at a time.
+template <class Test, void (*kBits)(LaneStart&, const Test&, std::uint32_t*, std::size_t)>
+char* bytesOf(LaneStart& lanes, const Test& test, char* bottom, std::size_t words) {
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint32_t word;
+    kBits(lanes, test, &word, 1);
+    bottom = expand(word, bottom);
+  }
+  return bottom;
 }
 
 }  // namespace
 
 Kernels scalarKernels() {
-  return {"scalar", oneStepBits, twoStepBits, stepValues};
+  return {"scalar",
+          oneStepBits,
+          twoStepBits,
+          stepValues,
+          bytesOf<OneStepTest, oneStepBits>,
+          bytesOf<TwoStepTest, twoStepBits>};
 }
 
 }  // namespace quarnel::random

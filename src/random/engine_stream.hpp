@@ -36,8 +36,6 @@ class DrawStream {
   StdGen state() const;
 
  private:
-  void expand(const std::uint32_t* bits, std::size_t words);
-
   std::size_t steps_;
   Kernels kernels_;
   OneStepTest one_{};
@@ -49,7 +47,6 @@ class DrawStream {
   char* end_;
   char* top_;
   char* bottom_;
-  std::unique_ptr<std::uint32_t[]> scratch_;  // outcome bits
 };
 
 }  // namespace quarnel::random
