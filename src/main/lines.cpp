@@ -73,13 +73,13 @@ void takeLine(char* out, std::size_t width, random::DrawStream& stream) {
     // The line's draws end either with a pair in its first two columns, or
     // after its second column, and then the first is a bar that takes no
     // draw. Either way the k bytes below the top fill out[1, k); so all k are
-    // copied and the first column corrected, without a branch on the
-    // outcome, which is as good as random.
+    // copied and the first column set by arithmetic ('>' or '|'), without a
+    // branch on the outcome, which is as good as random.
     const char* top = stream.top();
-    const bool pairFirst = top[1 - static_cast<std::ptrdiff_t>(k)] == '<';
+    const auto pairFirst = static_cast<int>(top[1 - static_cast<std::ptrdiff_t>(k)] == '<');
     copyBytes(out, top - k, k);
-    out[0] = pairFirst ? out[0] : '|';
-    stream.consume(k - !pairFirst);
+    out[0] = static_cast<char>('|' - pairFirst * ('|' - '>'));
+    stream.consume(k - 1 + static_cast<std::size_t>(pairFirst));
     return;
   }
   if (k == 1) out[0] = '|';
