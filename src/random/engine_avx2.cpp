@@ -107,34 +107,39 @@ struct ByteSink {
   }
 };
 
-// One-step draws: u = kBase + x + addend < 2^32 is divisible by the size d
-// exactly when rotr(u · inverse, shift) ≤ limit. Without a rotation the
-// comparison takes one signed compare: adding 2^31 to u adds 2^31 · inverse
-// ≡ 2^31 (inverse is odd) to the product, which flips its top bit, and
-// flipping the top bits of both sides turns the unsigned order into the
-// signed one.
-template <bool kRotate, class Sink>
+// One-step draws: u = kBase + x + addend < 2^32 is divisible by the size
+// d = 2^shift · odd exactly when y = u · inverse (mod 2^32) is at most
+// limit · 2^shift and the low shift bits of u are zero (inverse is odd, so
+// y has the same low bits; given those zeros, rotr(y, shift) ≤ limit is
+// y ≤ limit · 2^shift). The comparison takes one signed compare: adding
+// 2^31 to u adds 2^31 · inverse ≡ 2^31 to y and nothing to u · 2^(32 − shift)
+// for shift ≥ 1, and flipping the top bits of both sides turns the unsigned
+// order into the signed one. A power of two needs the low bits alone.
+enum class Size { kOdd, kEven, kPowerOfTwo };
+
+template <Size kSize, class Sink>
 void oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink& sink) {
   State st = load(start);
   constexpr std::uint32_t kTop = 0x80000000u;
-  const __m256i offset = _mm256_set1_epi32(static_cast<int>(test.offset + (kRotate ? 0 : kTop)));
+  const __m256i offset = _mm256_set1_epi32(static_cast<int>(test.offset + kTop));
   const __m256i inverse = _mm256_set1_epi32(static_cast<int>(test.inverse));
-  const __m256i limit = _mm256_set1_epi32(static_cast<int>(test.limit ^ (kRotate ? 0 : kTop)));
-  const __m128i right = _mm_cvtsi32_si128(static_cast<int>(test.shift));
-  const __m128i left = _mm_cvtsi32_si128(static_cast<int>(32 - test.shift));
+  const __m256i limit = _mm256_set1_epi32(static_cast<int>((test.limit << test.shift) ^ kTop));
+  const __m128i up = _mm_cvtsi32_si128(static_cast<int>(32 - test.shift));
   for (std::size_t g = 0; g < words * kGroupsPerWord; ++g) {
     __m256i x[kVectors];
     nextValues(st, x);
     for (int v = 0; v < kVectors; ++v) {
-      const __m256i y = _mm256_mullo_epi32(_mm256_add_epi32(x[v], offset), inverse);
+      const __m256i u = _mm256_add_epi32(x[v], offset);
       unsigned zeros;
-      if (kRotate) {
-        const __m256i r = _mm256_or_si256(_mm256_srl_epi32(y, right), _mm256_sll_epi32(y, left));
-        const __m256i zero = _mm256_cmpeq_epi32(_mm256_min_epu32(r, limit), r);
-        zeros = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(zero)));
-      } else {
-        const __m256i above = _mm256_cmpgt_epi32(y, limit);
+      if (kSize == Size::kOdd) {
+        const __m256i above = _mm256_cmpgt_epi32(_mm256_mullo_epi32(u, inverse), limit);
         zeros = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(above))) & 0xFF;
+      } else {
+        __m256i zero = _mm256_cmpeq_epi32(_mm256_sll_epi32(u, up), _mm256_setzero_si256());
+        if (kSize == Size::kEven)
+          zero =
+              _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_mullo_epi32(u, inverse), limit), zero);
+        zeros = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(zero)));
       }
       sink.put(zeros);
     }
@@ -178,8 +183,7 @@ void twoStep(LaneStart& start, const TwoStepTest& test, std::size_t words, Sink&
   store(st, start);
 }
 
-// The kernel for the test's shift: odd sizes, the common case, need no
-// rotation.
+// The two-step kernel for the test's shift: odd sizes need no rotation.
 template <class Test, class Run>
 void byShift(const Test& test, Run run) {
   if (test.shift == 0) {
@@ -189,15 +193,27 @@ void byShift(const Test& test, Run run) {
   }
 }
 
+// The one-step kernel for the kind of size.
+template <class Sink>
+void oneStepFor(LaneStart& start, const OneStepTest& test, std::size_t words, Sink& sink) {
+  if (test.shift == 0) {
+    oneStep<Size::kOdd>(start, test, words, sink);
+  } else if (test.inverse == 1) {  // the odd part is 1
+    oneStep<Size::kPowerOfTwo>(start, test, words, sink);
+  } else {
+    oneStep<Size::kEven>(start, test, words, sink);
+  }
+}
+
 void oneStepBits(LaneStart& start, const OneStepTest& test, std::uint32_t* bits,
                  std::size_t words) {
   BitSink sink{bits};
-  byShift(test, [&](auto rotate) { oneStep<rotate()>(start, test, words, sink); });
+  oneStepFor(start, test, words, sink);
 }
 
 char* oneStepBytes(LaneStart& start, const OneStepTest& test, char* bottom, std::size_t words) {
   ByteSink sink{bottom};
-  byShift(test, [&](auto rotate) { oneStep<rotate()>(start, test, words, sink); });
+  oneStepFor(start, test, words, sink);
   return sink.bottom;
 }
 

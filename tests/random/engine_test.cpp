@@ -42,25 +42,18 @@ StdGen stepped(StdGen g, std::uint64_t n) {
 }
 
 // freq values the batch engines draw for: one step with every kind of range
-// size (odd, even, a power of two, the largest), zero and negative ones, and
+// size (odd, even, a power of two, the largest), zero and negative ones (whose
+// target is the last residue), and
 // two steps up to the last range that still fits two steps.
-const char* const kBatchFreqs[] = {"2",
-                                   "3",
-                                   "10",
-                                   "1000",
-                                   "1073741824",
-                                   "2147483559",
-                                   "2147483560",
-                                   "0",
-                                   "-1",
-                                   "-5",
-                                   "-2147483558",
-                                   "2147483561",
-                                   "2147483562",
-                                   "4294967296",
-                                   "4611685644765240720",
-                                   "-2147483559",
-                                   "-4611685644765240718"};
+const char* const kBatchFreqs[] = {"2",           "3",
+                                   "10",          "1000",
+                                   "1073741824",  "2147483559",
+                                   "2147483560",  "0",
+                                   "-1",          "-2",
+                                   "-5",          "-2147483558",
+                                   "2147483561",  "2147483562",
+                                   "4294967296",  "4611685644765240720",
+                                   "-2147483559", "-4611685644765240718"};
 
 TEST(EngineJump, MatchesThatManySteps) {
   for (const StdGen g : states()) {
