@@ -71,10 +71,13 @@ State load(const LaneStart& start) {
   return st;
 }
 
-// The next group of step values: vector v holds steps 8v to 8v + 7.
+// The next group of step values: vector v holds steps 8v to 8v + 7. Without
+// the fold they are the plain differences s1 − s2, for sizes that divide
+// m1 − 1.
+template <bool kFold = true>
 [[gnu::always_inline]] inline void nextValues(State& st, __m256i* x) {
   for (int v = 0; v < kVectors; ++v) {
-    x[v] = value(st.s1[v], st.s2[v]);
+    x[v] = kFold ? value(st.s1[v], st.s2[v]) : _mm256_sub_epi32(st.s1[v], st.s2[v]);
     st.s1[v] = advance(st.s1[v], st.j1);
     st.s2[v] = advance(st.s2[v], st.j2);
   }
@@ -117,7 +120,7 @@ struct ByteSink {
 // order into the signed one. A power of two needs the low bits alone.
 enum class Size { kOdd, kEven, kPowerOfTwo };
 
-template <Size kSize, class Sink>
+template <Size kSize, bool kFold, class Sink>
 void oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink& sink) {
   State st = load(start);
   constexpr std::uint32_t kTop = 0x80000000u;
@@ -127,7 +130,7 @@ void oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink&
   const __m128i up = _mm_cvtsi32_si128(static_cast<int>(32 - test.shift));
   for (std::size_t g = 0; g < words * kGroupsPerWord; ++g) {
     __m256i x[kVectors];
-    nextValues(st, x);
+    nextValues<kFold>(st, x);
     for (int v = 0; v < kVectors; ++v) {
       const __m256i u = _mm256_add_epi32(x[v], offset);
       unsigned zeros;
@@ -194,14 +197,23 @@ void byShift(const Test& test, Run run) {
 }
 
 // The one-step kernel for the kind of size.
-template <class Sink>
+template <bool kFold, class Sink>
 void oneStepFor(LaneStart& start, const OneStepTest& test, std::size_t words, Sink& sink) {
   if (test.shift == 0) {
-    oneStep<Size::kOdd>(start, test, words, sink);
+    oneStep<Size::kOdd, kFold>(start, test, words, sink);
   } else if (test.inverse == 1) {  // the odd part is 1
-    oneStep<Size::kPowerOfTwo>(start, test, words, sink);
+    oneStep<Size::kPowerOfTwo, kFold>(start, test, words, sink);
   } else {
-    oneStep<Size::kEven>(start, test, words, sink);
+    oneStep<Size::kEven, kFold>(start, test, words, sink);
+  }
+}
+
+template <class Sink>
+void oneStepFor(LaneStart& start, const OneStepTest& test, std::size_t words, Sink& sink) {
+  if (test.foldFree) {
+    oneStepFor<false>(start, test, words, sink);
+  } else {
+    oneStepFor<true>(start, test, words, sink);
   }
 }
 

@@ -21,7 +21,8 @@ OneStepTest oneStepTest(std::uint32_t size, std::uint32_t target) {
   const auto shift = static_cast<std::uint32_t>(std::countr_zero(size));
   const std::uint32_t addend = (size - target) % size;
   return {static_cast<std::uint32_t>(kBase) + addend,
-          static_cast<std::uint32_t>(oddInverse(size >> shift)), shift, UINT32_MAX / size};
+          static_cast<std::uint32_t>(oddInverse(size >> shift)), shift, UINT32_MAX / size,
+          (static_cast<std::uint32_t>(kBase) + 1) % size == 0};
 }
 
 TwoStepTest twoStepTest(std::uint64_t size, std::uint64_t target) {

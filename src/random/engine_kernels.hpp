@@ -13,11 +13,17 @@ namespace quarnel::random {
 // the range size d (x the step value, addend = −target mod d, so u < 2^32).
 // With d = 2^shift · odd and inverse · odd ≡ 1 (mod 2^32), d divides u
 // exactly when rotr(u · inverse, shift) ≤ limit = ⌊(2^32 − 1) / d⌋.
+//
+// When d divides m1 − 1, the fold of the step value into [1, m1 − 1], which
+// adds m1 − 1 to a difference s1 − s2 ≤ 0, leaves u's residue unchanged: u
+// can be taken from the plain difference, in (−m2, m1), and then lies in
+// [kBase − m2 + 2, 2^32) all the same. Sizes 2, 3 and 7 are such divisors.
 struct OneStepTest {
   std::uint32_t offset;  // kBase + addend
   std::uint32_t inverse;
   std::uint32_t shift;
   std::uint32_t limit;
+  bool foldFree;  // d divides m1 − 1
 };
 
 // The same for a two-step draw, whose accumulator kBase² + x1·kBase + x2
