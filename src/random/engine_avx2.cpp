@@ -71,16 +71,18 @@ State load(const LaneStart& start) {
   return st;
 }
 
-// The next group of step values: vector v holds steps 8v to 8v + 7. Without
-// the fold they are the plain differences s1 − s2, for sizes that divide
-// m1 − 1.
-template <bool kFold = true>
-[[gnu::always_inline]] inline void nextValues(State& st, __m256i* x) {
+// Every lane kLanes steps on.
+[[gnu::always_inline]] inline void advance(State& st) {
   for (int v = 0; v < kVectors; ++v) {
-    x[v] = kFold ? value(st.s1[v], st.s2[v]) : _mm256_sub_epi32(st.s1[v], st.s2[v]);
     st.s1[v] = advance(st.s1[v], st.j1);
     st.s2[v] = advance(st.s2[v], st.j2);
   }
+}
+
+// The next group of step values: vector v holds steps 8v to 8v + 7.
+[[gnu::always_inline]] inline void nextValues(State& st, __m256i* x) {
+  for (int v = 0; v < kVectors; ++v) x[v] = value(st.s1[v], st.s2[v]);
+  advance(st);
 }
 
 // Where the outcomes go, eight draws at a time (bit j set where draw j of
@@ -110,7 +112,8 @@ struct ByteSink {
   }
 };
 
-// One-step draws: u = kBase + x + addend < 2^32 is divisible by the size
+// One-step draws (x the step value, or the plain difference of the
+// components when the test is fold-free): u = kBase + x + addend < 2^32 is divisible by the size
 // d = 2^shift · odd exactly when y = u · inverse (mod 2^32) is at most
 // limit · 2^shift and the low shift bits of u are zero (inverse is odd, so
 // y has the same low bits; given those zeros, rotr(y, shift) ≤ limit is
@@ -121,7 +124,7 @@ struct ByteSink {
 enum class Size { kOdd, kEven, kPowerOfTwo };
 
 template <Size kSize, bool kFold, class Sink>
-void oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink& sink) {
+Sink oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink sink) {
   State st = load(start);
   constexpr std::uint32_t kTop = 0x80000000u;
   const __m256i offset = _mm256_set1_epi32(static_cast<int>(test.offset + kTop));
@@ -129,31 +132,34 @@ void oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink&
   const __m256i limit = _mm256_set1_epi32(static_cast<int>((test.limit << test.shift) ^ kTop));
   const __m128i up = _mm_cvtsi32_si128(static_cast<int>(32 - test.shift));
   for (std::size_t g = 0; g < words * kGroupsPerWord; ++g) {
-    __m256i x[kVectors];
-    nextValues<kFold>(st, x);
+    // The outcomes first, then the steps: the old states die early, which
+    // keeps every value in a register.
+    unsigned zeros[kVectors];
     for (int v = 0; v < kVectors; ++v) {
-      const __m256i u = _mm256_add_epi32(x[v], offset);
-      unsigned zeros;
+      const __m256i x = kFold ? value(st.s1[v], st.s2[v]) : _mm256_sub_epi32(st.s1[v], st.s2[v]);
+      const __m256i u = _mm256_add_epi32(x, offset);
       if (kSize == Size::kOdd) {
         const __m256i above = _mm256_cmpgt_epi32(_mm256_mullo_epi32(u, inverse), limit);
-        zeros = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(above))) & 0xFF;
+        zeros[v] = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(above))) & 0xFF;
       } else {
         __m256i zero = _mm256_cmpeq_epi32(_mm256_sll_epi32(u, up), _mm256_setzero_si256());
         if (kSize == Size::kEven)
           zero =
               _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_mullo_epi32(u, inverse), limit), zero);
-        zeros = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(zero)));
+        zeros[v] = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(zero)));
       }
-      sink.put(zeros);
     }
+    advance(st);
+    for (int v = 0; v < kVectors; ++v) sink.put(zeros[v]);
   }
   store(st, start);
+  return sink;
 }
 
 // In 64-bit lanes a vector of step values holds the two steps of a draw:
 // x1 in the low half, x2 in the high half; a group of steps is eight draws.
 template <bool kRotate, class Sink>
-void twoStep(LaneStart& start, const TwoStepTest& test, std::size_t words, Sink& sink) {
+Sink twoStep(LaneStart& start, const TwoStepTest& test, std::size_t words, Sink sink) {
   State st = load(start);
   const __m256i base = _mm256_set1_epi64x(2147483561);
   const __m256i addend = _mm256_set1_epi64x(static_cast<long long>(test.addend));
@@ -184,6 +190,7 @@ void twoStep(LaneStart& start, const TwoStepTest& test, std::size_t words, Sink&
     sink.put(~above & 0xFF);
   }
   store(st, start);
+  return sink;
 }
 
 // The two-step kernel for the test's shift: odd sizes need no rotation.
@@ -200,11 +207,11 @@ void byShift(const Test& test, Run run) {
 template <bool kFold, class Sink>
 void oneStepFor(LaneStart& start, const OneStepTest& test, std::size_t words, Sink& sink) {
   if (test.shift == 0) {
-    oneStep<Size::kOdd, kFold>(start, test, words, sink);
+    sink = oneStep<Size::kOdd, kFold>(start, test, words, sink);
   } else if (test.inverse == 1) {  // the odd part is 1
-    oneStep<Size::kPowerOfTwo, kFold>(start, test, words, sink);
+    sink = oneStep<Size::kPowerOfTwo, kFold>(start, test, words, sink);
   } else {
-    oneStep<Size::kEven, kFold>(start, test, words, sink);
+    sink = oneStep<Size::kEven, kFold>(start, test, words, sink);
   }
 }
 
@@ -232,12 +239,12 @@ char* oneStepBytes(LaneStart& start, const OneStepTest& test, char* bottom, std:
 void twoStepBits(LaneStart& start, const TwoStepTest& test, std::uint32_t* bits,
                  std::size_t words) {
   BitSink sink{bits};
-  byShift(test, [&](auto rotate) { twoStep<rotate()>(start, test, words, sink); });
+  byShift(test, [&](auto rotate) { sink = twoStep<rotate()>(start, test, words, sink); });
 }
 
 char* twoStepBytes(LaneStart& start, const TwoStepTest& test, char* bottom, std::size_t words) {
   ByteSink sink{bottom};
-  byShift(test, [&](auto rotate) { twoStep<rotate()>(start, test, words, sink); });
+  byShift(test, [&](auto rotate) { sink = twoStep<rotate()>(start, test, words, sink); });
   return sink.bottom;
 }
 
