@@ -56,31 +56,37 @@ inline void copyBytes(char* to, const char* from, std::size_t n) {
   }
 }
 
+// The line when the stream holds all of its k ≥ 2 columns' bytes, the
+// common case; false, with nothing taken, when it does not. The line's draws
+// end either with a pair in its first two columns, or after its second
+// column, and then the first is a bar that takes no draw. Either way the k
+// bytes below the top fill out[1, k); so all k are copied and the first
+// column set by arithmetic ('>' or '|'), without a branch on the outcome,
+// which is as good as random.
+[[gnu::always_inline]] inline bool takeWholeLine(char* out, std::size_t k,
+                                                 random::DrawStream& stream) {
+  if (stream.available() < k) return false;
+  const char* top = stream.top();
+  const auto pairFirst = static_cast<int>(top[1 - static_cast<std::ptrdiff_t>(k)] == '<');
+  copyBytes(out, top - k, k);
+  out[0] = static_cast<char>('|' - pairFirst * ('|' - '>'));
+  stream.consume(k - 1 + static_cast<std::size_t>(pairFirst));
+  return true;
+}
+
 }  // namespace
 
 void takeLine(char* out, std::size_t width, random::DrawStream& stream) {
   std::size_t k = width;  // columns still to fill, out[0, k)
   while (k >= 2) {
+    if (takeWholeLine(out, k, stream)) return;
+    // Whole draws, and more are needed after them.
     const std::size_t available = stream.available();
-    if (available < k) {  // whole draws, and more are needed after them
-      std::memcpy(out + (k - available), stream.top() - available, available);
-      k -= available;
-      stream.consume(available);
-      checkpoint();  // a long line is long work
-      stream.refill();
-      continue;
-    }
-    // The line's draws end either with a pair in its first two columns, or
-    // after its second column, and then the first is a bar that takes no
-    // draw. Either way the k bytes below the top fill out[1, k); so all k are
-    // copied and the first column set by arithmetic ('>' or '|'), without a
-    // branch on the outcome, which is as good as random.
-    const char* top = stream.top();
-    const auto pairFirst = static_cast<int>(top[1 - static_cast<std::ptrdiff_t>(k)] == '<');
-    copyBytes(out, top - k, k);
-    out[0] = static_cast<char>('|' - pairFirst * ('|' - '>'));
-    stream.consume(k - 1 + static_cast<std::size_t>(pairFirst));
-    return;
+    std::memcpy(out + (k - available), stream.top() - available, available);
+    k -= available;
+    stream.consume(available);
+    checkpoint();  // a long line is long work
+    stream.refill();
   }
   if (k == 1) out[0] = '|';
 }
@@ -147,7 +153,7 @@ class StreamLines final : public LineSource {
     const std::size_t w = width_;
     for (; count != 0; --count) {
       if (char* slot = out.lineSlot(w)) {  // straight into the output buffer
-        takeLine(slot, w, stream_);
+        if (!takeWholeLine(slot, w, stream_)) takeLine(slot, w, stream_);
         out.commitLine(w);
       } else {
         takeLine(line_.get(), w, stream_);
