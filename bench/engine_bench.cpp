@@ -26,17 +26,36 @@ Kernels kernelSet(int index) {
   return sets[index < n ? index : n - 1];
 }
 
+OneStepTest oneStepTestOf(const char* freq) {
+  const DrawPlan plan = planDraw(mpz_class(freq));
+  return oneStepTest(static_cast<std::uint32_t>(plan.size.get_ui()),
+                     static_cast<std::uint32_t>(plan.target.get_ui()));
+}
+
 void oneStepKernel(benchmark::State& state, const char* freq) {
   const Kernels k = kernelSet(static_cast<int>(state.range(0)));
   state.SetLabel(k.name);
-  const DrawPlan plan = planDraw(mpz_class(freq));
-  const OneStepTest test = oneStepTest(static_cast<std::uint32_t>(plan.size.get_ui()),
-                                       static_cast<std::uint32_t>(plan.target.get_ui()));
+  const OneStepTest test = oneStepTestOf(freq);
   LaneStart lanes = laneStart(kStart);
   std::vector<std::uint32_t> bits(512);
   for (auto _ : state) {
     k.oneStepBits(lanes, test, bits.data(), bits.size());
     benchmark::DoNotOptimize(bits.data());
+  }
+  state.counters["draws"] = benchmark::Counter(static_cast<double>(state.iterations() * 512 * 32),
+                                               benchmark::Counter::kIsRate);
+}
+
+// The same draws written out as stream bytes, as the program makes them.
+void oneStepBytesKernel(benchmark::State& state, const char* freq) {
+  const Kernels k = kernelSet(static_cast<int>(state.range(0)));
+  state.SetLabel(k.name);
+  const OneStepTest test = oneStepTestOf(freq);
+  LaneStart lanes = laneStart(kStart);
+  std::vector<char> bytes(16 + 2 * 512 * 32);
+  for (auto _ : state) {
+    char* bottom = k.oneStepBytes(lanes, test, bytes.data() + bytes.size(), 512);
+    benchmark::DoNotOptimize(bottom);
   }
   state.counters["draws"] = benchmark::Counter(static_cast<double>(state.iterations() * 512 * 32),
                                                benchmark::Counter::kIsRate);
@@ -86,6 +105,9 @@ void perDrawLines(benchmark::State& state, const char* freq) {
 BENCHMARK_CAPTURE(oneStepKernel, freq3, "3")->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(oneStepKernel, freq0, "0")->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(oneStepKernel, freq1000, "1000")->Arg(1);
+BENCHMARK_CAPTURE(oneStepBytesKernel, freq3, "3")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(oneStepBytesKernel, freq0, "0")->Arg(1);
+BENCHMARK_CAPTURE(oneStepBytesKernel, freq1000, "1000")->Arg(1);
 BENCHMARK(stepKernel)->Arg(0)->Arg(1);
 BENCHMARK_CAPTURE(streamLines, freq3, "3");
 BENCHMARK_CAPTURE(streamLines, freq2, "2");
