@@ -40,11 +40,13 @@ Jump broadcast(const ComponentJump& j) {
   return _mm256_min_epu32(r, _mm256_sub_epi32(r, j.modulus));
 }
 
-// s1 − s2 folded into [1, m1 − 1]: a difference of zero or below wraps to a
-// large unsigned number, and adding m1 − 1 brings it below 2^31.
+// s1 − s2 folded into [1, m1 − 1]: a difference of zero or below (signed,
+// as the states are below 2^31) takes m1 − 1 added. Zero itself folds too,
+// to m1 − 1, which is why no unsigned minimum with z + m1 − 1 does.
 [[gnu::always_inline]] inline __m256i value(__m256i s1, __m256i s2) {
   const __m256i z = _mm256_sub_epi32(s1, s2);
-  return _mm256_min_epu32(z, _mm256_add_epi32(z, _mm256_set1_epi32(2147483562)));
+  const __m256i folded = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), z);
+  return _mm256_add_epi32(z, _mm256_and_si256(folded, _mm256_set1_epi32(2147483562)));
 }
 
 struct State {
@@ -112,16 +114,18 @@ struct ByteSink {
   }
 };
 
-// One-step draws (x the step value, or the plain difference of the
-// components when the test is fold-free): u = kBase + x + addend < 2^32 is divisible by the size
-// d = 2^shift · odd exactly when y = u · inverse (mod 2^32) is at most
-// limit · 2^shift and the low shift bits of u are zero (inverse is odd, so
-// y has the same low bits; given those zeros, rotr(y, shift) ≤ limit is
-// y ≤ limit · 2^shift). The comparison takes one signed compare: adding
-// 2^31 to u adds 2^31 · inverse ≡ 2^31 to y and nothing to u · 2^(32 − shift)
-// for shift ≥ 1, and flipping the top bits of both sides turns the unsigned
-// order into the signed one. A power of two needs the low bits alone.
-enum class Size { kOdd, kEven, kPowerOfTwo };
+// One-step draws: u = kBase + x + addend < 2^32 (x the step value, or the
+// plain difference of the components for a fold-free test) is divisible by
+// the size d = 2^shift · odd exactly when y = u · inverse (mod 2^32) is at
+// most limit · 2^shift and the low shift bits of u are zero: inverse is odd,
+// so y has the same low bits as u, and given those zeros rotr(y, shift) ≤
+// limit is y ≤ limit · 2^shift. The comparison takes one signed compare:
+// adding 2^31 to u adds 2^31 · inverse ≡ 2^31 to y (and nothing to
+// u · 2^(32 − shift) for shift ≥ 1), and flipping the top bits of both sides
+// turns the unsigned order into the signed one. A power of two needs the low
+// bits alone. A large size with one or two multiples in reach compares the
+// plain differences of the components with those of the zeros.
+enum class Size { kOdd, kEven, kPowerOfTwo, kOneMultiple, kTwoMultiples };
 
 template <Size kSize, bool kFold, class Sink>
 Sink oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink sink) {
@@ -131,11 +135,22 @@ Sink oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink 
   const __m256i inverse = _mm256_set1_epi32(static_cast<int>(test.inverse));
   const __m256i limit = _mm256_set1_epi32(static_cast<int>((test.limit << test.shift) ^ kTop));
   const __m128i up = _mm_cvtsi32_si128(static_cast<int>(32 - test.shift));
+  __m256i at[4];
+  for (int i = 0; i < 4; ++i) at[i] = _mm256_set1_epi32(static_cast<int>(test.differences[i]));
   for (std::size_t g = 0; g < words * kGroupsPerWord; ++g) {
     // The outcomes first, then the steps: the old states die early, which
     // keeps every value in a register.
     unsigned zeros[kVectors];
     for (int v = 0; v < kVectors; ++v) {
+      if (kSize == Size::kOneMultiple || kSize == Size::kTwoMultiples) {
+        const __m256i z = _mm256_sub_epi32(st.s1[v], st.s2[v]);
+        __m256i zero = _mm256_or_si256(_mm256_cmpeq_epi32(z, at[0]), _mm256_cmpeq_epi32(z, at[1]));
+        if (kSize == Size::kTwoMultiples)
+          zero = _mm256_or_si256(
+              zero, _mm256_or_si256(_mm256_cmpeq_epi32(z, at[2]), _mm256_cmpeq_epi32(z, at[3])));
+        zeros[v] = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(zero)));
+        continue;
+      }
       const __m256i x = kFold ? value(st.s1[v], st.s2[v]) : _mm256_sub_epi32(st.s1[v], st.s2[v]);
       const __m256i u = _mm256_add_epi32(x, offset);
       if (kSize == Size::kOdd) {
@@ -217,7 +232,11 @@ void oneStepFor(LaneStart& start, const OneStepTest& test, std::size_t words, Si
 
 template <class Sink>
 void oneStepFor(LaneStart& start, const OneStepTest& test, std::size_t words, Sink& sink) {
-  if (test.foldFree) {
+  if (test.multiples == 1) {
+    sink = oneStep<Size::kOneMultiple, false>(start, test, words, sink);
+  } else if (test.multiples == 2) {
+    sink = oneStep<Size::kTwoMultiples, false>(start, test, words, sink);
+  } else if (test.foldFree) {
     oneStepFor<false>(start, test, words, sink);
   } else {
     oneStepFor<true>(start, test, words, sink);

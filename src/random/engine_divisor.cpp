@@ -20,9 +20,27 @@ std::uint64_t oddInverse(std::uint64_t odd) {
 OneStepTest oneStepTest(std::uint32_t size, std::uint32_t target) {
   const auto shift = static_cast<std::uint32_t>(std::countr_zero(size));
   const std::uint32_t addend = (size - target) % size;
-  return {static_cast<std::uint32_t>(kBase) + addend,
-          static_cast<std::uint32_t>(oddInverse(size >> shift)), shift, UINT32_MAX / size,
-          (static_cast<std::uint32_t>(kBase) + 1) % size == 0};
+  constexpr auto kFold = static_cast<std::uint32_t>(kBase) + 1;  // m1 − 1, the last step value
+  OneStepTest t{static_cast<std::uint32_t>(kBase) + addend,
+                static_cast<std::uint32_t>(oddInverse(size >> shift)),
+                shift,
+                UINT32_MAX / size,
+                kFold % size == 0,
+                0,
+                {}};
+  // The step values that give 0, from the first one, x ≡ −(kBase + addend).
+  const std::uint64_t first = size - (std::uint64_t{t.offset} % size);
+  std::uint32_t zeros[2] = {};
+  for (std::uint64_t x = first; x <= kFold && t.multiples < 3; x += size) {
+    if (t.multiples < 2) zeros[t.multiples] = static_cast<std::uint32_t>(x);
+    ++t.multiples;
+  }
+  if (t.multiples == 1) zeros[1] = zeros[0];
+  for (int i = 0; i < 2; ++i) {
+    t.differences[2 * i] = zeros[i];
+    t.differences[2 * i + 1] = zeros[i] - kFold;
+  }
+  return t;
 }
 
 TwoStepTest twoStepTest(std::uint64_t size, std::uint64_t target) {

@@ -24,6 +24,13 @@ struct OneStepTest {
   std::uint32_t shift;
   std::uint32_t limit;
   bool foldFree;  // d divides m1 − 1
+  // When d is large, few step values x in [1, m1 − 1] give 0: `multiples`
+  // of them (counted up to 3). With at most two, the draw gives 0 exactly
+  // when the plain difference s1 − s2 (modulo 2^32) is one of `differences`:
+  // x itself (for a difference ≥ 1) or x − (m1 − 1) (for one ≤ 0, which the
+  // fold moves up). Entries that no difference reaches do no harm.
+  std::uint32_t multiples;
+  std::uint32_t differences[4];
 };
 
 // The same for a two-step draw, whose accumulator kBase² + x1·kBase + x2
@@ -46,10 +53,9 @@ struct ComponentJump {
 
 // The states of the next kLanes steps, lane i holding the state i + 1 steps
 // ahead, and the jumps that move every lane kLanes steps on. A kernel leaves
-// the lanes at the steps that follow the ones it used.
-// Sixteen lanes are two vectors of each component: with their constants they
-// fit the sixteen 256-bit registers, and two chains per component keep the
-// multipliers busy for the length of one modular multiplication.
+// the lanes at the steps that follow the ones it used. Sixteen lanes are two vectors of each
+// component: with their constants they fit the sixteen 256-bit registers, and two chains per
+// component keep the multipliers busy for the length of one modular multiplication.
 inline constexpr std::size_t kLanes = 16;
 struct LaneStart {
   std::uint32_t s1[kLanes];
@@ -60,13 +66,13 @@ struct LaneStart {
 
 struct Kernels {
   const char* name;
-  // Outcomes of groups · 32 one-step draws, one bit per draw in draw order
+  // Outcomes of words · 32 one-step draws, one bit per draw in draw order
   // (bit j of word w is draw 32w + j; 1 where the draw gives 0).
   void (*oneStepBits)(LaneStart& lanes, const OneStepTest& test, std::uint32_t* bits,
-                      std::size_t groups);
-  // Outcomes of groups · 32 two-step draws, as oneStepBits.
+                      std::size_t words);
+  // Outcomes of words · 32 two-step draws, as oneStepBits.
   void (*twoStepBits)(LaneStart& lanes, const TwoStepTest& test, std::uint32_t* bits,
-                      std::size_t groups);
+                      std::size_t words);
   // The values of groups · kLanes consecutive steps.
   void (*stepValues)(LaneStart& lanes, std::uint32_t* values, std::size_t groups);
   // The bytes of words · 32 one-step draws, appended below `bottom` in

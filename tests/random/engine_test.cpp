@@ -138,6 +138,29 @@ TEST(EngineKernels, StepValuesAreTheGeneratorsSteps) {
   }
 }
 
+// States from which the draw at position `at` of a one-step plan gives 0,
+// for the first and the last zero step value, each reached from a positive
+// and from a non-positive difference of the components. Random states
+// almost never meet a zero of a large size.
+std::vector<StdGen> zeroStates(const DrawPlan& plan, std::uint64_t at) {
+  constexpr std::uint64_t kFold = kBase + 1;  // m1 − 1, the last step value
+  const auto size = mpz_get_ui(plan.size.get_mpz_t());
+  const auto target = mpz_get_ui(plan.target.get_mpz_t());
+  const std::uint64_t first = (target + size - kBase % size) % size;  // kBase + x ≡ target
+  const std::uint64_t low = first == 0 ? size : first;
+  std::vector<StdGen> out;
+  for (const std::uint64_t x : {low, low + (kFold - low) / size * size}) {
+    std::vector<StdGen> after;  // the state whose step value is x
+    if (x + 1 < kModulus1) after.push_back({static_cast<std::int32_t>(x + 1), 1});
+    if (x >= kFold - kModulus2 + 2) after.push_back({1, static_cast<std::int32_t>(1 + kFold - x)});
+    // One step before it, and `at` more: the orders of the components
+    // divide their periods' product.
+    for (const StdGen t : after)
+      out.push_back(jump(t, std::uint64_t{kModulus1 - 1} * (kModulus2 - 1) - 1 - at));
+  }
+  return out;
+}
+
 TEST(EngineKernels, OutcomeBitsAreTheDrawsZeros) {
   for (const Kernels& k : kernelSets()) {
     for (const char* freq : kBatchFreqs) {
@@ -149,7 +172,13 @@ TEST(EngineKernels, OutcomeBitsAreTheDrawsZeros) {
                                                             static_cast<std::uint32_t>(target))
                                               : OneStepTest{};
       const TwoStepTest two = plan.steps == 2 ? twoStepTest(size, target) : TwoStepTest{};
-      for (const StdGen start : states()) {
+      std::vector<StdGen> starts = states();
+      if (plan.steps == 1) {
+        for (const std::uint64_t at : {0u, 7u, 8u, 15u, 16u, 31u, 97u}) {
+          for (const StdGen g : zeroStates(plan, at)) starts.push_back(g);
+        }
+      }
+      for (const StdGen start : starts) {
         LaneStart lanes = laneStart(start);
         ZeroDraw reference(plan);
         StdGen g = start;
