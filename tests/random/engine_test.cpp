@@ -198,6 +198,46 @@ TEST(EngineKernels, OutcomeBitsAreTheDrawsZeros) {
   }
 }
 
+// Two-step draws that give 0 are as rare for random states, and two step
+// values in a row are hard to aim at from a state. The lanes are set
+// directly instead: the lane pair of draw j holds the first accumulator in
+// reach with the target residue. Every kernel set must see the zero, and
+// agree with the scalar one on the whole word.
+TEST(EngineKernels, TwoStepZerosFromLanesSetToThem) {
+  constexpr std::uint64_t kFold = kBase + 1;  // m1 − 1, the last step value
+  const auto valueLane = [](LaneStart& lanes, std::size_t i, std::uint64_t x) {
+    lanes.s1[i] = x == kFold ? 1 : static_cast<std::uint32_t>(x + 1);  // s1 − s2 folds to x
+    lanes.s2[i] = 1;
+  };
+  for (const char* freq : kBatchFreqs) {
+    const DrawPlan plan = planDraw(mpz_class(freq));
+    if (plan.steps != 2) continue;
+    const auto size = mpz_get_ui(plan.size.get_mpz_t());
+    const auto target = mpz_get_ui(plan.target.get_mpz_t());
+    const TwoStepTest test = twoStepTest(size, target);
+    const std::uint64_t low = (kBase + 1) * kBase + 1;
+    std::uint64_t acc = low + (target + size - low % size) % size;
+    std::uint64_t x1 = acc / kBase - kBase, x2 = acc % kBase;
+    if (x2 == 0) x1 -= 1, x2 = kBase;
+    ASSERT_TRUE(x1 >= 1 && x1 <= kFold && x2 >= 1 && x2 <= kFold) << freq;
+    ASSERT_TRUE(twoStepZero(test, static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(x2)));
+    for (const std::size_t draw : {0u, 3u, 4u, 7u}) {
+      LaneStart lanes = laneStart(StdGen{1813953913, 6325});
+      valueLane(lanes, 2 * draw, x1);
+      valueLane(lanes, 2 * draw + 1, x2);
+      std::uint32_t expected = 0;
+      for (const Kernels& k : kernelSets()) {
+        LaneStart copy = lanes;
+        std::uint32_t word = 0;
+        k.twoStepBits(copy, test, &word, 1);
+        EXPECT_EQ(word >> draw & 1, 1u) << k.name << " freq " << freq << " draw " << draw;
+        if (std::string(k.name) == "scalar") expected = word;
+        EXPECT_EQ(word, expected) << k.name << " freq " << freq;
+      }
+    }
+  }
+}
+
 // The widths of a long sequence of lines: short ones of every width, so that
 // the line ends fall at every position within a batch, and some that span a
 // batch or several.
