@@ -32,7 +32,7 @@ seconds() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # The replay's own time of its writes, for a recording and a call size.
 replayed() { "$replay" "$1" "$2" 2>&1 >"$3" | tail -1; }
-replayedPipe() { "$replay" "$1" "$2" 2>"$work/t" | wc -c >/dev/null; cat "$work/t"; }
+replayedPipe() { "${pinned[@]}" sh -c '"$0" "$1" "$2" 2>"$3" | wc -c >/dev/null' "$replay" "$1" "$2" "$work/t"; cat "$work/t"; }
 chunk() { echo $((8192 / ($1 + 1) * ($1 + 1))); }
 rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.2f GB/s", b / s / 1e9 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f x", a / b }'; }
@@ -48,14 +48,18 @@ for freq in 3 2 0 -5 1000 2147483560 1 2147483561 4611685644765240720; do
   printf '%-48s %s\n' "width 80, freq $freq, into /dev/null" "$(rate "$bytes" "$(median <"$work/s")")"
 done
 
-# Into a pipe read by wc -c, against the replay of a recording.
+# Into a pipe read by wc -c, against the replay of a recording. Where the two
+# processes of a pipe run depends on the scheduler and moves the figure by
+# two times or more, so both sides run on the same two processors.
+pinned=()
+if command -v taskset >/dev/null && (($(nproc) >= 2)); then pinned=(taskset -c 0,1); fi
 pipeRow() {
   local width=$1 lines=$2 freq=$3
   "$q" "$width" "$lines" "$freq" >"$work/recording"
   : >"$work/a"
   : >"$work/b"
   for _ in $(seq "$runs"); do
-    seconds sh -c "\"$q\" $width $lines $freq | wc -c" >>"$work/a"
+    seconds "${pinned[@]}" sh -c "\"$q\" $width $lines $freq | wc -c" >>"$work/a"
     replayedPipe "$work/recording" "$(chunk "$width")" >>"$work/b"
   done
   local a b
