@@ -31,7 +31,6 @@ seconds() {
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # The replay's own time of its writes, for a recording and a call size.
-replayed() { "$replay" "$1" "$2" 2>&1 >"$3" | tail -1; }
 replayedPipe() { "${pinned[@]}" sh -c '"$0" "$1" "$2" 2>"$3" | wc -c >/dev/null' "$replay" "$1" "$2" "$work/t"; cat "$work/t"; }
 chunk() { echo $((8192 / ($1 + 1) * ($1 + 1))); }
 rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.2f GB/s", b / s / 1e9 }'; }
