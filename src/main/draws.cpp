@@ -12,11 +12,10 @@ DrawStart startDrawing(std::string_view freqText) {
 }
 
 bool Draws::pairNext() {
-  if (!zero_) zero_.emplace(startDrawing(freqText_).plan);
   random::StdGen g = random::theStdGen().get();
   // A draw of many steps is long work of its own: look at the flag each time.
-  if (zero_->plan().steps > 2) checkpoint();
-  const bool pair = (*zero_)(g);
+  if (zero_.plan().steps > 2) checkpoint();
+  const bool pair = zero_(g);
   random::theStdGen().set(g);
   return pair;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string_view>
 
 #include "random/draw.hpp"
@@ -15,20 +14,17 @@ struct DrawStart {
 };
 DrawStart startDrawing(std::string_view freqText);
 
-// The run's draws of [0, freq − 1] from the shared generator, one at a time;
-// every draw leaves the shared cell at its new state.
+// The run's draws of [0, freq − 1] from the shared generator, one at a time,
+// once drawing has started with this plan; every draw leaves the shared cell
+// at its new state.
 class Draws {
  public:
-  // The first draw starts drawing.
-  explicit Draws(std::string_view freqText) : freqText_(freqText) {}
-  // Drawing has already started with this plan.
   explicit Draws(random::DrawPlan plan) : zero_(std::move(plan)) {}
   // One draw: true when it gives 0, where the line gets a pair.
   bool pairNext();
 
  private:
-  std::string_view freqText_;
-  std::optional<random::ZeroDraw> zero_;
+  random::ZeroDraw zero_;
 };
 
 }  // namespace quarnel

@@ -34,7 +34,6 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  void writeLine(io::LazyOutStream& out) { writeLines(out, 1); }
   void writeLines(io::LazyOutStream& out, std::uint64_t count);
 
  private:
