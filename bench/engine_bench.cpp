@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "main/draws.hpp"
-#include "main/lines.hpp"
+#include "main/lines/build_line.hpp"
+#include "main/lines/draw_stream.hpp"
+#include "main/lines/draws.hpp"
+#include "main/lines/take_line.hpp"
 #include "random/draw.hpp"
-#include "random/engine_divisor.hpp"
-#include "random/engine_jump.hpp"
-#include "random/engine_kernels.hpp"
-#include "random/engine_stream.hpp"
+#include "random/engine/divisor.hpp"
+#include "random/engine/jump.hpp"
+#include "random/engine/kernels.hpp"
 #include "random/the_std_gen.hpp"
 
 namespace quarnel::random {

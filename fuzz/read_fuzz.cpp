@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "args/error_call.hpp"
 #include "args/read.hpp"
+#include "base/failure.hpp"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "args/chars.hpp"
-#include "args/error_call.hpp"
 #include "args/scale.hpp"
+#include "base/failure.hpp"
 
 namespace quarnel::args {
 namespace {

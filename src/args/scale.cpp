@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "main/memory.hpp"
+#include "base/memory.hpp"
 
 namespace quarnel::args {
 namespace {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "base/interrupt.hpp"
+
 namespace quarnel::io {
 
 bool PosixSystem::isTerminal() {
@@ -15,12 +17,16 @@ WriteResult PosixSystem::write(const char* data, std::size_t size) {
   return {n, n < 0 ? errno : 0};
 }
 
+void PosixSystem::checkpoint() {
+  quarnel::checkpoint();
+}
+
 // Waits for the descriptor to take data again. A signal ends the wait early
 // so that the run can act on it; any other answer, ready or not, lets the
 // caller try the write again and see for itself.
 void PosixSystem::waitWritable() {
   pollfd p{fd_, POLLOUT, 0};
-  while (::poll(&p, 1, -1) < 0 && errno == EINTR) checkpoint_();
+  while (::poll(&p, 1, -1) < 0 && errno == EINTR) quarnel::checkpoint();
 }
 
 }  // namespace quarnel::io

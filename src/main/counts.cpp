@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "args/error_call.hpp"
 #include "args/read.hpp"
-#include "main/memory.hpp"
+#include "base/failure.hpp"
+#include "base/memory.hpp"
 
 namespace quarnel {
 

@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main/interrupt.hpp"
-#include "main/memory.hpp"
+#include "base/interrupt.hpp"
+#include "base/memory.hpp"
+#include "base/report_line.hpp"
 #include "main/report.hpp"
 #include "main/run.hpp"
 #include "main/streams.hpp"

@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include "io/posix_system.hpp"
-#include "main/interrupt.hpp"
 
 namespace quarnel {
 
 io::LazyOutStream& stdoutStream() {
-  static io::PosixSystem system(STDOUT_FILENO, [] { checkpoint(); });
+  static io::PosixSystem system(STDOUT_FILENO);
   static io::LazyOutStream stream(system, "<stdout>");
   return stream;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "args/error_call.hpp"
+#include "base/failure.hpp"
 
 namespace quarnel::args {
 namespace {

@@ -10,13 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "base/interrupt.hpp"
+
 namespace quarnel::io {
 namespace {
-
-int checkpoints = 0;
-void noteCheckpoint() {
-  ++checkpoints;
-}
 
 struct Pipe {
   int fds[2] = {-1, -1};
@@ -37,16 +34,22 @@ struct Pipe {
 
 TEST(PosixSystem, WritesToThePipeAndIsNoTerminal) {
   Pipe p;
-  PosixSystem sys(p.fds[1], noteCheckpoint);
+  PosixSystem sys(p.fds[1]);
   EXPECT_FALSE(sys.isTerminal());
   const WriteResult r = sys.write("abc", 3);
   EXPECT_EQ(r.count, 3);
   char buf[8] = {};
   ASSERT_EQ(::read(p.fds[0], buf, sizeof buf), 3);
   EXPECT_EQ(std::string(buf, 3), "abc");
-  checkpoints = 0;
+  // Its checkpoint is the run's: nothing without an interrupt, the end of
+  // the process with one.
   sys.checkpoint();
-  EXPECT_EQ(checkpoints, 1);
+  EXPECT_EXIT(
+      {
+        interrupted = 1;
+        sys.checkpoint();
+      },
+      ::testing::ExitedWithCode(252), "^quarnel: interrupted\n$");
 }
 
 TEST(PosixSystem, ATerminalIsOne) {
@@ -56,7 +59,7 @@ TEST(PosixSystem, ATerminalIsOne) {
   ASSERT_EQ(::unlockpt(master), 0);
   const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
   ASSERT_GE(slave, 0);
-  PosixSystem sys(slave, noteCheckpoint);
+  PosixSystem sys(slave);
   EXPECT_TRUE(sys.isTerminal());
   ::close(slave);
   ::close(master);
@@ -68,7 +71,7 @@ TEST(PosixSystem, RefusalsComeBackWithTheirErrorNumber) {
     const int fd = p.fds[1];
     p.fds[1] = -1;
     ::close(fd);
-    PosixSystem sys(fd, noteCheckpoint);
+    PosixSystem sys(fd);
     EXPECT_FALSE(sys.isTerminal());
     const WriteResult r = sys.write("x", 1);
     EXPECT_EQ(r.count, -1);
@@ -81,7 +84,7 @@ TEST(PosixSystem, RefusalsComeBackWithTheirErrorNumber) {
     ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
     Pipe p;
     p.closeReader();
-    PosixSystem sys(p.fds[1], noteCheckpoint);
+    PosixSystem sys(p.fds[1]);
     const WriteResult r = sys.write("x", 1);
     ::sigaction(SIGPIPE, &old, nullptr);
     EXPECT_EQ(r.count, -1);
@@ -92,7 +95,7 @@ TEST(PosixSystem, RefusalsComeBackWithTheirErrorNumber) {
 TEST(PosixSystem, WaitReturnsOnceAFullPipeIsDrained) {
   Pipe p;
   ASSERT_EQ(::fcntl(p.fds[1], F_SETFL, O_NONBLOCK), 0);
-  PosixSystem sys(p.fds[1], noteCheckpoint);
+  PosixSystem sys(p.fds[1]);
   const std::string block(4096, 'x');
   std::size_t filled = 0;
   WriteResult r{};

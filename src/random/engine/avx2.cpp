@@ -6,8 +6,8 @@
 
 #include <type_traits>
 
-#include "random/engine_expansion.hpp"
-#include "random/engine_kernels.hpp"
+#include "random/engine/expansion.hpp"
+#include "random/engine/kernels.hpp"
 
 namespace quarnel::random {
 namespace {

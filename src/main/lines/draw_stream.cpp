@@ -1,33 +1,34 @@
-#include "random/engine_stream.hpp"
+#include "main/lines/draw_stream.hpp"
 
 #include <cstring>
 
-#include "random/engine_expansion.hpp"
-#include "random/engine_jump.hpp"
+#include "random/engine/expansion.hpp"
+#include "random/engine/jump.hpp"
 
-namespace quarnel::random {
+namespace quarnel {
 namespace {
 
 constexpr std::size_t kWords = DrawStream::kBatchDraws / 32;
 constexpr std::size_t kBufferBytes =
-    kExpansionSlack + 2 * DrawStream::kBatchDraws + DrawStream::kMaxKept;
+    random::kExpansionSlack + 2 * DrawStream::kBatchDraws + DrawStream::kMaxKept;
 
 }  // namespace
 
-DrawStream::DrawStream(const DrawPlan& plan, StdGen g, Kernels kernels)
+DrawStream::DrawStream(const random::DrawPlan& plan, random::StdGen g, random::Kernels kernels)
     : steps_(plan.steps),
       kernels_(kernels),
       start_(g),
-      lanes_(laneStart(g)),
+      lanes_(random::laneStart(g)),
       buffer_(new char[kBufferBytes]),
       end_(buffer_.get() + kBufferBytes),
       top_(end_),
       bottom_(end_) {
   if (steps_ == 1) {
-    one_ = oneStepTest(static_cast<std::uint32_t>(plan.size.get_ui()),
-                       static_cast<std::uint32_t>(plan.target.get_ui()));
+    one_ = random::oneStepTest(static_cast<std::uint32_t>(plan.size.get_ui()),
+                               static_cast<std::uint32_t>(plan.target.get_ui()));
   } else {
-    two_ = twoStepTest(mpz_get_ui(plan.size.get_mpz_t()), mpz_get_ui(plan.target.get_mpz_t()));
+    two_ =
+        random::twoStepTest(mpz_get_ui(plan.size.get_mpz_t()), mpz_get_ui(plan.target.get_mpz_t()));
   }
 }
 
@@ -44,10 +45,10 @@ void DrawStream::refill() {
   madeDraws_ += kBatchDraws;
 }
 
-StdGen DrawStream::state() const {
+random::StdGen DrawStream::state() const {
   std::uint64_t pending = 0;  // draws made but not consumed: bars plus pairs
   for (const char* p = bottom_; p != top_; ++p) pending += *p != '>';
-  return jump(start_, (madeDraws_ - pending) * steps_);
+  return random::jump(start_, (madeDraws_ - pending) * steps_);
 }
 
-}  // namespace quarnel::random
+}  // namespace quarnel

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "random/engine_kernels.hpp"
+#include "random/engine/kernels.hpp"
 
 namespace quarnel::random {
 

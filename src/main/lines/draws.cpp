@@ -1,7 +1,7 @@
-#include "main/draws.hpp"
+#include "main/lines/draws.hpp"
 
 #include "args/read.hpp"
-#include "main/interrupt.hpp"
+#include "base/interrupt.hpp"
 #include "random/the_std_gen.hpp"
 
 namespace quarnel {

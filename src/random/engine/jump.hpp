@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "random/engine_kernels.hpp"
+#include "random/engine/kernels.hpp"
 #include "random/std_gen.hpp"
 
 namespace quarnel::random {

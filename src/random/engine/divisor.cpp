@@ -1,4 +1,4 @@
-#include "random/engine_divisor.hpp"
+#include "random/engine/divisor.hpp"
 
 #include <bit>
 

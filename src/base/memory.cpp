@@ -1,4 +1,4 @@
-#include "main/memory.hpp"
+#include "base/memory.hpp"
 
 #include <gmp.h>
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "main/report.hpp"
+#include "base/report_line.hpp"
 
 namespace quarnel {
 namespace {

@@ -1,4 +1,4 @@
-#include "random/engine_jump.hpp"
+#include "random/engine/jump.hpp"
 
 namespace quarnel::random {
 namespace {

@@ -1,8 +1,8 @@
-#include "main/interrupt.hpp"
+#include "base/interrupt.hpp"
 
 #include <unistd.h>
 
-#include "main/report.hpp"
+#include "base/report_line.hpp"
 
 namespace quarnel {
 

@@ -1,4 +1,4 @@
-#include "random/engine_kernels.hpp"
+#include "random/engine/kernels.hpp"
 
 namespace quarnel::random {
 namespace {

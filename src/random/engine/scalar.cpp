@@ -1,7 +1,7 @@
 // The batch kernels in plain machine arithmetic, for every processor.
-#include "random/engine_divisor.hpp"
-#include "random/engine_expansion.hpp"
-#include "random/engine_kernels.hpp"
+#include "random/engine/divisor.hpp"
+#include "random/engine/expansion.hpp"
+#include "random/engine/kernels.hpp"
 
 namespace quarnel::random {
 namespace {

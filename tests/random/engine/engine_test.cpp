@@ -1,59 +1,23 @@
-// The batch engines against the one-draw-at-a-time path: the same outcomes,
-// the same lines and the same generator state, on every kernel set this
-// processor can run and for every class of draw the engines take.
+// The batch kernels against the one-draw-at-a-time path: the same step
+// values and the same outcomes, on every kernel set this processor can run
+// and for every class of draw the kernels take.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "main/draws.hpp"
-#include "main/lines.hpp"
 #include "random/draw.hpp"
-#include "random/engine_divisor.hpp"
-#include "random/engine_jump.hpp"
-#include "random/engine_kernels.hpp"
-#include "random/engine_stream.hpp"
+#include "random/engine/divisor.hpp"
+#include "random/engine/engine_cases.hpp"
+#include "random/engine/jump.hpp"
+#include "random/engine/kernels.hpp"
 #include "random/range.hpp"
-#include "random/the_std_gen.hpp"
 
 namespace quarnel::random {
 namespace {
 
-std::vector<Kernels> kernelSets() {
-  Kernels sets[4];
-  const int n = availableKernels(sets, 4);
-  return {sets, sets + n};
-}
-
-// Valid states spread over both components' ranges, the extremes included.
-std::vector<StdGen> states() {
-  std::vector<StdGen> out = {{1, 1}, {2147483562, 2147483398}, {1, 2147483398}, {2147483562, 1}};
-  std::mt19937 rng(20240611);
-  for (int i = 0; i < 6; ++i)
-    out.push_back({static_cast<std::int32_t>(1 + rng() % 2147483562),
-                   static_cast<std::int32_t>(1 + rng() % 2147483398)});
-  return out;
-}
-
-StdGen stepped(StdGen g, std::uint64_t n) {
-  for (std::uint64_t i = 0; i < n; ++i) g = next(g).gen;
-  return g;
-}
-
-// freq values the batch engines draw for: one step with every kind of range
-// size (odd, even, a power of two, the largest), zero and negative ones (whose
-// target is the last residue), and
-// two steps up to the last range that still fits two steps.
-const char* const kBatchFreqs[] = {"2",           "3",
-                                   "10",          "1000",
-                                   "1073741824",  "2147483559",
-                                   "2147483560",  "0",
-                                   "-1",          "-2",
-                                   "-5",          "-2147483558",
-                                   "2147483561",  "2147483562",
-                                   "4294967296",  "4611685644765240720",
-                                   "-2147483559", "-4611685644765240718"};
+using namespace test;
 
 TEST(EngineJump, MatchesThatManySteps) {
   for (const StdGen g : states()) {
@@ -233,41 +197,6 @@ TEST(EngineKernels, TwoStepZerosFromLanesSetToThem) {
         EXPECT_EQ(word >> draw & 1, 1u) << k.name << " freq " << freq << " draw " << draw;
         if (std::string(k.name) == "scalar") expected = word;
         EXPECT_EQ(word, expected) << k.name << " freq " << freq;
-      }
-    }
-  }
-}
-
-// The widths of a long sequence of lines: short ones of every width, so that
-// the line ends fall at every position within a batch, and some that span a
-// batch or several.
-std::vector<std::size_t> lineWidths() {
-  std::vector<std::size_t> widths;
-  for (std::size_t i = 0; i < 3000; ++i) widths.push_back(2 + (i * 37) % 151);
-  for (const std::size_t w : {16383u, 16384u, 16385u, 2u, 3u, 32767u, 70001u, 5u})
-    widths.push_back(w);
-  return widths;
-}
-
-TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
-  const std::vector<std::size_t> widths = lineWidths();
-  for (const Kernels& k : kernelSets()) {
-    for (const char* freq : kBatchFreqs) {
-      for (const StdGen start : {StdGen{1, 1}, StdGen{1813953913, 6325}}) {
-        SCOPED_TRACE(std::string(k.name) + " freq " + freq);
-        const DrawPlan plan = planDraw(mpz_class(freq));
-        DrawStream stream(plan, start, k);
-        theStdGen().set(start);
-        Draws reference(plan);
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-          std::string fast(widths[i], '?'), slow(widths[i], '?');
-          takeLine(fast.data(), fast.size(), stream);
-          buildLine(slow.data(), slow.size(), reference);
-          ASSERT_EQ(fast, slow) << "line " << i << " of width " << widths[i];
-          if (i % 97 == 0 || i + 1 == widths.size()) {
-            ASSERT_EQ(stream.state(), theStdGen().get()) << "after line " << i;
-          }
-        }
       }
     }
   }

@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "random/draw.hpp"
-#include "random/engine_divisor.hpp"
-#include "random/engine_kernels.hpp"
+#include "random/engine/divisor.hpp"
+#include "random/engine/kernels.hpp"
 #include "random/std_gen.hpp"
 
-namespace quarnel::random {
+namespace quarnel {
 
 // The draws of a run of one- or two-step draws, made ahead in batches and
 // written out as the bytes they put into lines, in reverse draw order: the
@@ -23,7 +23,7 @@ class DrawStream {
   static constexpr std::size_t kMaxKept = 16384;
 
   // For a plan of one or two steps per draw (size ≥ 2), starting at state g.
-  DrawStream(const DrawPlan& plan, StdGen g, Kernels kernels);
+  DrawStream(const random::DrawPlan& plan, random::StdGen g, random::Kernels kernels);
 
   const char* top() const { return top_; }
   std::size_t available() const { return static_cast<std::size_t>(top_ - bottom_); }
@@ -33,15 +33,15 @@ class DrawStream {
   // kBatchDraws draws below it.
   void refill();
   // The state after the draws consumed so far.
-  StdGen state() const;
+  random::StdGen state() const;
 
  private:
   std::size_t steps_;
-  Kernels kernels_;
-  OneStepTest one_{};
-  TwoStepTest two_{};
-  StdGen start_;
-  LaneStart lanes_;
+  random::Kernels kernels_;
+  random::OneStepTest one_{};
+  random::TwoStepTest two_{};
+  random::StdGen start_;
+  random::LaneStart lanes_;
   std::uint64_t madeDraws_ = 0;
   std::unique_ptr<char[]> buffer_;
   char* end_;
@@ -49,4 +49,4 @@ class DrawStream {
   char* bottom_;
 };
 
-}  // namespace quarnel::random
+}  // namespace quarnel

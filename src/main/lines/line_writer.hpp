@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "io/lazy_out_stream.hpp"
+
+namespace quarnel {
+
+class LineSource;
+
+// Builds and writes the lines of the grid, `width` columns each. The first
+// line's first draw seeds the shared generator, converts freq and chooses
+// how the run's draws are made. Once done, the shared generator holds the
+// state after every draw the lines used.
+class LineWriter {
+ public:
+  LineWriter(std::size_t width, std::string_view freqText);
+  ~LineWriter();
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  void writeLines(io::LazyOutStream& out, std::uint64_t count);
+
+ private:
+  std::size_t width_;
+  std::string_view freqText_;
+  std::unique_ptr<LineSource> source_;
+};
+
+}  // namespace quarnel

@@ -1,0 +1,59 @@
+// The lines made from batches of draws against the one-draw-at-a-time
+// builder: the same lines and the same generator state, on every kernel set
+// this processor can run and for every class of draw the kernels take.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/lines/build_line.hpp"
+#include "main/lines/draw_stream.hpp"
+#include "main/lines/draws.hpp"
+#include "main/lines/take_line.hpp"
+#include "random/draw.hpp"
+#include "random/engine/engine_cases.hpp"
+#include "random/the_std_gen.hpp"
+
+namespace quarnel {
+namespace {
+
+using namespace random;
+using namespace random::test;
+
+// The widths of a long sequence of lines: short ones of every width, so that
+// the line ends fall at every position within a batch, and some that span a
+// batch or several.
+std::vector<std::size_t> lineWidths() {
+  std::vector<std::size_t> widths;
+  for (std::size_t i = 0; i < 3000; ++i) widths.push_back(2 + (i * 37) % 151);
+  for (const std::size_t w : {16383u, 16384u, 16385u, 2u, 3u, 32767u, 70001u, 5u})
+    widths.push_back(w);
+  return widths;
+}
+
+TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
+  const std::vector<std::size_t> widths = lineWidths();
+  for (const Kernels& k : kernelSets()) {
+    for (const char* freq : kBatchFreqs) {
+      for (const StdGen start : {StdGen{1, 1}, StdGen{1813953913, 6325}}) {
+        SCOPED_TRACE(std::string(k.name) + " freq " + freq);
+        const DrawPlan plan = planDraw(mpz_class(freq));
+        DrawStream stream(plan, start, k);
+        theStdGen().set(start);
+        Draws reference(plan);
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+          std::string fast(widths[i], '?'), slow(widths[i], '?');
+          takeLine(fast.data(), fast.size(), stream);
+          buildLine(slow.data(), slow.size(), reference);
+          ASSERT_EQ(fast, slow) << "line " << i << " of width " << widths[i];
+          if (i % 97 == 0 || i + 1 == widths.size()) {
+            ASSERT_EQ(stream.state(), theStdGen().get()) << "after line " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarnel
