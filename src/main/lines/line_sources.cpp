@@ -6,19 +6,18 @@
 #include "main/lines/build_line.hpp"
 #include "main/lines/draws.hpp"
 #include "main/lines/take_line.hpp"
-#include "random/engine/jump.hpp"
-#include "random/the_std_gen.hpp"
 
 namespace quarnel {
 namespace {
 
 // Lines that never vary: width 0 or 1 (no draws), or freq 1, where every
-// draw gives 0 and a line is all pairs after a bar for an odd width.
+// draw gives 0 and a line is all pairs after a bar for an odd width. Those
+// draws are not made at all: their outcome is known, and nothing reads the
+// shared generator after them.
 class ConstantLines final : public LineSource {
  public:
-  ConstantLines(std::unique_ptr<char[]> line, std::size_t width, std::uint64_t drawsPerLine,
-                random::StdGen start)
-      : line_(std::move(line)), width_(width), drawsPerLine_(drawsPerLine), start_(start) {
+  ConstantLines(std::unique_ptr<char[]> line, std::size_t width)
+      : line_(std::move(line)), width_(width) {
     char* pairs = line_.get() + width % 2;
     if (width % 2) line_[0] = '|';
     // One block of pairs, then copies of it: a long line is long work, so
@@ -37,22 +36,16 @@ class ConstantLines final : public LineSource {
   }
   void writeLines(io::OutStream& out, std::uint64_t count) override {
     out.putStrLnRepeated({line_.get(), width_}, count);
-    // Wraps only after 2^64 draws, centuries of output.
-    draws_ += count * drawsPerLine_;
-  }
-  void settle() override {
-    if (drawsPerLine_ != 0) random::theStdGen().set(random::jump(start_, draws_));
   }
 
  private:
   std::unique_ptr<char[]> line_;
   std::size_t width_;
-  std::uint64_t drawsPerLine_;
-  random::StdGen start_;
-  std::uint64_t draws_ = 0;
 };
 
-// Lines from one- or two-step draws made ahead in batches.
+// Lines from one- or two-step draws made ahead in batches. The stream draws
+// from its own copy of the generator state, taken at the first draw; the
+// shared cell is left there, as nothing reads it again.
 class StreamLines final : public LineSource {
  public:
   StreamLines(std::unique_ptr<char[]> line, std::size_t width, const DrawStart& start)
@@ -71,7 +64,6 @@ class StreamLines final : public LineSource {
       }
     }
   }
-  void settle() override { random::theStdGen().set(stream_.state()); }
 
  private:
   std::size_t width_;
@@ -103,11 +95,10 @@ class PerDrawLines final : public LineSource {
 std::unique_ptr<LineSource> chooseSource(std::size_t width, std::string_view freqText) {
   // The line is held whole in memory, asked for before anything is drawn.
   std::unique_ptr<char[]> line(new char[width]);
-  if (width < 2)
-    return std::make_unique<ConstantLines>(std::move(line), width, 0, random::StdGen{});
+  if (width < 2) return std::make_unique<ConstantLines>(std::move(line), width);
   DrawStart start = startDrawing(freqText);
   if (start.plan.steps == 1 && start.plan.size == 1)
-    return std::make_unique<ConstantLines>(std::move(line), width, width / 2, start.gen);
+    return std::make_unique<ConstantLines>(std::move(line), width);
   if (start.plan.steps <= 2) return std::make_unique<StreamLines>(std::move(line), width, start);
   return std::make_unique<PerDrawLines>(std::move(line), width, std::move(start.plan));
 }

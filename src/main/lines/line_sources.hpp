@@ -8,12 +8,11 @@
 
 namespace quarnel {
 
+// How the lines of a run are made, chosen at its first line.
 class LineSource {
  public:
   virtual ~LineSource() = default;
   virtual void writeLines(io::OutStream& out, std::uint64_t count) = 0;
-  // Leaves the shared generator at the state after the draws made so far.
-  virtual void settle() {}
 };
 
 // The source for lines of `width` columns. For width 2 or more this is the

@@ -1,15 +1,9 @@
 #include "main/lines/line_writer.hpp"
 
-#include "main/lines/line_sources.hpp"
-
 namespace quarnel {
 
 LineWriter::LineWriter(std::size_t width, std::string_view freqText)
     : width_(width), freqText_(freqText) {}
-
-LineWriter::~LineWriter() {
-  if (source_) source_->settle();
-}
 
 void LineWriter::writeLines(io::LazyOutStream& out, std::uint64_t count) {
   if (count == 0) return;

@@ -5,21 +5,16 @@
 #include <string_view>
 
 #include "io/lazy_out_stream.hpp"
+#include "main/lines/line_sources.hpp"
 
 namespace quarnel {
 
-class LineSource;
-
 // Builds and writes the lines of the grid, `width` columns each. The first
 // line's first draw seeds the shared generator, converts freq and chooses
-// how the run's draws are made. Once done, the shared generator holds the
-// state after every draw the lines used.
+// how the run's draws are made.
 class LineWriter {
  public:
   LineWriter(std::size_t width, std::string_view freqText);
-  ~LineWriter();
-  LineWriter(const LineWriter&) = delete;
-  LineWriter& operator=(const LineWriter&) = delete;
 
   void writeLines(io::LazyOutStream& out, std::uint64_t count);
 
