@@ -12,8 +12,8 @@
 #include "main/lines/take_line.hpp"
 #include "random/draw.hpp"
 #include "random/engine/divisor.hpp"
-#include "random/engine/jump.hpp"
 #include "random/engine/kernels.hpp"
+#include "random/engine/lanes.hpp"
 #include "random/the_std_gen.hpp"
 
 namespace quarnel::random {
@@ -40,7 +40,7 @@ void oneStepKernel(benchmark::State& state, const char* freq) {
   LaneStart lanes = laneStart(kStart);
   std::vector<std::uint32_t> bits(512);
   for (auto _ : state) {
-    k.oneStepBits(lanes, test, bits.data(), bits.size());
+    k.probes.oneStepBits(lanes, test, bits.data(), bits.size());
     benchmark::DoNotOptimize(bits.data());
   }
   state.counters["draws"] = benchmark::Counter(static_cast<double>(state.iterations() * 512 * 32),
@@ -68,7 +68,7 @@ void stepKernel(benchmark::State& state) {
   LaneStart lanes = laneStart(kStart);
   std::vector<std::uint32_t> values(512 * kLanes);
   for (auto _ : state) {
-    k.stepValues(lanes, values.data(), 512);
+    k.probes.stepValues(lanes, values.data(), 512);
     benchmark::DoNotOptimize(values.data());
   }
   state.counters["steps"] = benchmark::Counter(

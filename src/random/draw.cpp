@@ -28,22 +28,19 @@ ZeroDraw::ZeroDraw(DrawPlan plan) : plan_(std::move(plan)) {
 }
 
 bool ZeroDraw::operator()(StdGen& g) {
-  if (plan_.steps == 1) {
+  if (plan_.steps == 1) {  // the reference of the one-step kernels
     const Step s = next(g);
     g = s.gen;
-    // kBase + value < 2^32: the accumulator of a one-step draw.
-    return (static_cast<std::uint64_t>(kBase) + static_cast<std::uint64_t>(s.value)) % size64_ ==
-           target64_;
+    return oneStepAccumulator(static_cast<std::uint32_t>(s.value)) % size64_ == target64_;
   }
-  if (plan_.steps == 2) {
+  if (plan_.steps == 2) {  // the reference of the two-step kernels
     const Step s1 = next(g);
     const Step s2 = next(s1.gen);
     g = s2.gen;
-    // kBase² + x1·kBase + x2 < 2^63, since x1, x2 < kBase + 2.
-    constexpr std::uint64_t b = kBase;
-    const std::uint64_t acc =
-        (b + static_cast<std::uint64_t>(s1.value)) * b + static_cast<std::uint64_t>(s2.value);
-    return acc % size64_ == target64_;
+    return twoStepAccumulator(static_cast<std::uint32_t>(s1.value),
+                              static_cast<std::uint32_t>(s2.value)) %
+               size64_ ==
+           target64_;
   }
   return manySteps(g);
 }

@@ -21,9 +21,20 @@ struct DrawPlan {
 
 DrawPlan planDraw(const mpz_class& freq);
 
+// acc of a one- or two-step draw in a machine word: kBase + x < 2^32, and
+// (kBase + x1) · kBase + x2 < 2^63, as step values are at most kBase + 1.
+constexpr std::uint64_t oneStepAccumulator(std::uint32_t x) {
+  return static_cast<std::uint64_t>(kBase) + x;
+}
+constexpr std::uint64_t twoStepAccumulator(std::uint32_t x1, std::uint32_t x2) {
+  return oneStepAccumulator(x1) * static_cast<std::uint64_t>(kBase) + x2;
+}
+
 // One draw by a plan: advances g by plan.steps steps and tells whether the
 // drawn value is 0. Exact for every plan, in machine arithmetic wherever the
-// range allows it.
+// range allows it. The program makes draws of one or two steps in batches
+// (src/random/engine); here they are drawn one at a time, the reference the
+// batch kernels are tested against.
 class ZeroDraw {
  public:
   explicit ZeroDraw(DrawPlan plan);

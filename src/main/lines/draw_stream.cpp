@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "random/engine/expansion.hpp"
-#include "random/engine/jump.hpp"
+#include "random/engine/lanes.hpp"
 
 namespace quarnel {
 namespace {
@@ -48,7 +48,7 @@ void DrawStream::refill() {
 random::StdGen DrawStream::state() const {
   std::uint64_t pending = 0;  // draws made but not consumed: bars plus pairs
   for (const char* p = bottom_; p != top_; ++p) pending += *p != '>';
-  return random::jump(start_, (madeDraws_ - pending) * steps_);
+  return random::advance(start_, (madeDraws_ - pending) * steps_);
 }
 
 }  // namespace quarnel

@@ -15,7 +15,7 @@ namespace quarnel {
 // next draw's bytes end at top(), the ones after it lie below. A draw that
 // gives 0 is the pair "><", any other draw the bar "|". Because lines are
 // filled from the right, a line is a plain copy of the bytes below top()
-// (see the line builder for where a line ends).
+// (see takeLine for where a line ends).
 class DrawStream {
  public:
   // Draws that a refill adds, and the most bytes a refill keeps.
@@ -32,7 +32,9 @@ class DrawStream {
   // Moves what is left (at most kMaxKept bytes) to the top and adds
   // kBatchDraws draws below it.
   void refill();
-  // The state after the draws consumed so far.
+  // The state after the draws consumed so far: where drawing them one at a
+  // time would have left the generator. The lines never need it; the tests
+  // hold the stream to it.
   random::StdGen state() const;
 
  private:

@@ -1,13 +1,15 @@
 // The batch kernels with 256-bit integer vectors. This unit alone is compiled
-// for AVX2; it includes nothing with inline code but the intrinsics (the
-// expansion table is data), and is entered only through avx2Kernels() once
-// the processor is known to have AVX2.
+// for AVX2, and is entered only through avx2Kernels() once the processor is
+// known to have AVX2. It uses no inline function of ours, which the linker
+// could pick for callers elsewhere: the expansion table is data, and of the
+// generator it takes only the constants.
 #include <immintrin.h>
 
 #include <type_traits>
 
 #include "random/engine/expansion.hpp"
 #include "random/engine/kernels.hpp"
+#include "random/std_gen.hpp"
 
 namespace quarnel::random {
 namespace {
@@ -26,11 +28,9 @@ Jump broadcast(const ComponentJump& j) {
           _mm256_set1_epi32(static_cast<int>(j.shoup))};
 }
 
-// s · factor mod modulus in every 32-bit lane, by Shoup's method: the
-// quotient from the precomputed ⌊factor · 2^32 / modulus⌋ is exact or one
-// short, so the remainder, computed modulo 2^32, lies in [0, 2 · modulus),
-// and one unsigned minimum with r − modulus (which wraps above 2^31 when r
-// is already reduced) finishes it.
+// shoupMulMod in every 32-bit lane. Its conditional subtraction is an
+// unsigned minimum of r and r − modulus, which wraps above r when r is
+// already reduced.
 [[gnu::always_inline]] inline __m256i advance(__m256i s, const Jump& j) {
   const __m256i even = _mm256_mul_epu32(s, j.shoup);
   const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(s, 32), j.shoup);
@@ -40,13 +40,12 @@ Jump broadcast(const ComponentJump& j) {
   return _mm256_min_epu32(r, _mm256_sub_epi32(r, j.modulus));
 }
 
-// s1 − s2 folded into [1, m1 − 1]: a difference of zero or below (signed,
-// as the states are below 2^31) takes m1 − 1 added. Zero itself folds too,
-// to m1 − 1, which is why no unsigned minimum with z + m1 − 1 does.
+// foldedDifference in every lane: a difference of zero or below (signed, as
+// the states are below 2^31) takes kFold added.
 [[gnu::always_inline]] inline __m256i value(__m256i s1, __m256i s2) {
   const __m256i z = _mm256_sub_epi32(s1, s2);
   const __m256i folded = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), z);
-  return _mm256_add_epi32(z, _mm256_and_si256(folded, _mm256_set1_epi32(2147483562)));
+  return _mm256_add_epi32(z, _mm256_and_si256(folded, _mm256_set1_epi32(kFold)));
 }
 
 struct State {
@@ -114,12 +113,11 @@ struct ByteSink {
   }
 };
 
-// One-step draws: u = kBase + x + addend < 2^32 (x the step value, or the
-// plain difference of the components for a fold-free test) is divisible by
-// the size d = 2^shift · odd exactly when y = u · inverse (mod 2^32) is at
-// most limit · 2^shift and the low shift bits of u are zero: inverse is odd,
-// so y has the same low bits as u, and given those zeros rotr(y, shift) ≤
-// limit is y ≤ limit · 2^shift. The comparison takes one signed compare:
+// One-step draws by the test of oneStepZero (x the step value, or the plain
+// difference of the components for a fold-free test), without the rotation,
+// which these vectors lack: rotr(y, shift) ≤ limit holds exactly when the
+// low shift bits of u are zero (y has u's low bits, the inverse being odd)
+// and y ≤ limit · 2^shift. The comparison takes one signed compare:
 // adding 2^31 to u adds 2^31 · inverse ≡ 2^31 to y (and nothing to
 // u · 2^(32 − shift) for shift ≥ 1), and flipping the top bits of both sides
 // turns the unsigned order into the signed one. A power of two needs the low
@@ -176,7 +174,7 @@ Sink oneStep(LaneStart& start, const OneStepTest& test, std::size_t words, Sink 
 template <bool kRotate, class Sink>
 Sink twoStep(LaneStart& start, const TwoStepTest& test, std::size_t words, Sink sink) {
   State st = load(start);
-  const __m256i base = _mm256_set1_epi64x(2147483561);
+  const __m256i base = _mm256_set1_epi64x(kBase);
   const __m256i addend = _mm256_set1_epi64x(static_cast<long long>(test.addend));
   const __m256i inverse = _mm256_set1_epi64x(static_cast<long long>(test.inverse));
   const __m256i inverseHigh = _mm256_set1_epi64x(static_cast<long long>(test.inverse >> 32));
@@ -283,7 +281,7 @@ void stepValues(LaneStart& start, std::uint32_t* out, std::size_t groups) {
 }  // namespace
 
 Kernels avx2Kernels() {
-  return {"avx2", oneStepBits, twoStepBits, stepValues, oneStepBytes, twoStepBytes};
+  return {"avx2", oneStepBytes, twoStepBytes, {oneStepBits, twoStepBits, stepValues}};
 }
 
 }  // namespace quarnel::random

@@ -2,8 +2,6 @@
 
 #include <bit>
 
-#include "random/range.hpp"
-
 namespace quarnel::random {
 namespace {
 
@@ -20,7 +18,7 @@ std::uint64_t oddInverse(std::uint64_t odd) {
 OneStepTest oneStepTest(std::uint32_t size, std::uint32_t target) {
   const auto shift = static_cast<std::uint32_t>(std::countr_zero(size));
   const std::uint32_t addend = (size - target) % size;
-  constexpr auto kFold = static_cast<std::uint32_t>(kBase) + 1;  // m1 − 1, the last step value
+  constexpr auto kLast = static_cast<std::uint32_t>(kFold);  // the largest step value
   OneStepTest t{static_cast<std::uint32_t>(kBase) + addend,
                 static_cast<std::uint32_t>(oddInverse(size >> shift)),
                 shift,
@@ -31,14 +29,14 @@ OneStepTest oneStepTest(std::uint32_t size, std::uint32_t target) {
   // The step values that give 0, from the first one, x ≡ −(kBase + addend).
   const std::uint64_t first = size - (std::uint64_t{t.offset} % size);
   std::uint32_t zeros[2] = {};
-  for (std::uint64_t x = first; x <= kFold && t.multiples < 3; x += size) {
+  for (std::uint64_t x = first; x <= kLast && t.multiples < 3; x += size) {
     if (t.multiples < 2) zeros[t.multiples] = static_cast<std::uint32_t>(x);
     ++t.multiples;
   }
   if (t.multiples == 1) zeros[1] = zeros[0];
   for (int i = 0; i < 2; ++i) {
     t.differences[2 * i] = zeros[i];
-    t.differences[2 * i + 1] = zeros[i] - kFold;
+    t.differences[2 * i + 1] = zeros[i] - kLast;
   }
   return t;
 }

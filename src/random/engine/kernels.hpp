@@ -9,21 +9,20 @@
 
 namespace quarnel::random {
 
-// A one-step draw gives 0 exactly when u = kBase + x + addend is divisible by
-// the range size d (x the step value, addend = −target mod d, so u < 2^32).
-// With d = 2^shift · odd and inverse · odd ≡ 1 (mod 2^32), d divides u
-// exactly when rotr(u · inverse, shift) ≤ limit = ⌊(2^32 − 1) / d⌋.
-//
-// When d divides m1 − 1, the fold of the step value into [1, m1 − 1], which
-// adds m1 − 1 to a difference s1 − s2 ≤ 0, leaves u's residue unchanged: u
-// can be taken from the plain difference, in (−m2, m1), and then lies in
-// [kBase − m2 + 2, 2^32) all the same. Sizes 2, 3 and 7 are such divisors.
+// The zero test of a one-step draw of a range of d values: the draw gives 0
+// exactly when d divides u = kBase + x + addend (x the step value, addend =
+// −target mod d), which is rotr(u · inverse, shift) ≤ limit modulo 2^32 (see
+// oneStepZero for why).
 struct OneStepTest {
   std::uint32_t offset;  // kBase + addend
   std::uint32_t inverse;
   std::uint32_t shift;
   std::uint32_t limit;
-  bool foldFree;  // d divides m1 − 1
+  // d divides m1 − 1: the fold of x, which adds m1 − 1 to a difference of
+  // the components that is 0 or below, leaves u's residue unchanged, so u
+  // may be taken from the plain difference, in (−m2, m1); u then lies in
+  // [kBase − m2 + 2, 2^32) all the same. Sizes 2, 3 and 7 are such divisors.
+  bool foldFree;
   // When d is large, few step values x in [1, m1 − 1] give 0: `multiples`
   // of them (counted up to 3). With at most two, the draw gives 0 exactly
   // when the plain difference s1 − s2 (modulo 2^32) is one of `differences`:
@@ -33,9 +32,8 @@ struct OneStepTest {
   std::uint32_t differences[4];
 };
 
-// The same for a two-step draw, whose accumulator kBase² + x1·kBase + x2
-// stays below 2^63: d divides u = acc + addend (addend = −target mod d)
-// exactly when rotr(u · inverse, shift) ≤ limit, modulo 2^64.
+// The same for a two-step draw, whose accumulator kBase² + x1 · kBase + x2
+// stays below 2^63, with u = acc + addend and the test modulo 2^64.
 struct TwoStepTest {
   std::uint64_t addend;
   std::uint64_t inverse;
@@ -43,8 +41,8 @@ struct TwoStepTest {
   std::uint64_t limit;
 };
 
-// Lane constants of a component of the generator: multiplication by `factor`
-// modulo `modulus`, with Shoup's precomputed quotient ⌊factor · 2^32 / modulus⌋.
+// Multiplication of a component's state by `factor` modulo `modulus`, with
+// the quotient of Shoup's method (see shoupMulMod).
 struct ComponentJump {
   std::uint32_t modulus;
   std::uint32_t factor;
@@ -53,9 +51,10 @@ struct ComponentJump {
 
 // The states of the next kLanes steps, lane i holding the state i + 1 steps
 // ahead, and the jumps that move every lane kLanes steps on. A kernel leaves
-// the lanes at the steps that follow the ones it used. Sixteen lanes are two vectors of each
-// component: with their constants they fit the sixteen 256-bit registers, and two chains per
-// component keep the multipliers busy for the length of one modular multiplication.
+// the lanes at the steps that follow the ones it used. Sixteen lanes are two
+// vectors of each component: with their constants they fit the sixteen
+// 256-bit registers, and two chains per component keep the multipliers busy
+// for the length of one modular multiplication.
 inline constexpr std::size_t kLanes = 16;
 struct LaneStart {
   std::uint32_t s1[kLanes];
@@ -64,8 +63,9 @@ struct LaneStart {
   ComponentJump jump2;
 };
 
-struct Kernels {
-  const char* name;
+// What tests and benchmarks look into: the arithmetic of the byte kernels,
+// with the outcomes or the step values laid bare.
+struct KernelProbes {
   // Outcomes of words · 32 one-step draws, one bit per draw in draw order
   // (bit j of word w is draw 32w + j; 1 where the draw gives 0).
   void (*oneStepBits)(LaneStart& lanes, const OneStepTest& test, std::uint32_t* bits,
@@ -75,13 +75,18 @@ struct Kernels {
                       std::size_t words);
   // The values of groups · kLanes consecutive steps.
   void (*stepValues)(LaneStart& lanes, std::uint32_t* values, std::size_t groups);
+};
+
+struct Kernels {
+  const char* name;
   // The bytes of words · 32 one-step draws, appended below `bottom` in
-  // reverse draw order as DrawStream holds them ("<>" for a draw that gives
-  // 0, "|" for any other); returns the new bottom. Stores reach up to
-  // kExpansionSlack bytes below it.
+  // reverse draw order as the draw stream holds them (the pair "><" reversed
+  // for a draw that gives 0, "|" for any other); returns the new bottom.
+  // Stores reach up to kExpansionSlack bytes below it.
   char* (*oneStepBytes)(LaneStart& lanes, const OneStepTest& test, char* bottom, std::size_t words);
   // The same for two-step draws.
   char* (*twoStepBytes)(LaneStart& lanes, const TwoStepTest& test, char* bottom, std::size_t words);
+  KernelProbes probes;
 };
 
 Kernels scalarKernels();

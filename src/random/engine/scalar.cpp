@@ -2,25 +2,17 @@
 #include "random/engine/divisor.hpp"
 #include "random/engine/expansion.hpp"
 #include "random/engine/kernels.hpp"
+#include "random/engine/lanes.hpp"
 
 namespace quarnel::random {
 namespace {
 
 static_assert(32 % kLanes == 0, "a word of outcomes is whole groups of steps");
 
-// s · factor mod modulus by Shoup's method, as the vector kernels do it: the
-// quotient from ⌊factor · 2^32 / modulus⌋ is exact or one short.
-std::uint32_t advance(std::uint32_t s, const ComponentJump& j) {
-  const auto q = static_cast<std::uint32_t>(std::uint64_t{s} * j.shoup >> 32);
-  const std::uint32_t r = s * j.factor - q * j.modulus;
-  return r >= j.modulus ? r - j.modulus : r;
-}
-
-// The step value of a lane: the first component minus the second, folded
-// into [1, m1 − 1].
+// The step value of a lane.
 std::uint32_t value(std::uint32_t s1, std::uint32_t s2) {
-  const auto z = static_cast<std::int32_t>(s1 - s2);
-  return static_cast<std::uint32_t>(z < 1 ? z + 2147483562 : z);
+  return static_cast<std::uint32_t>(
+      foldedDifference(static_cast<std::int32_t>(s1), static_cast<std::int32_t>(s2)));
 }
 
 // The values of the next `count` steps (a multiple of kLanes), in order.
@@ -28,8 +20,8 @@ void steps(LaneStart& lanes, std::uint32_t* values, std::size_t count) {
   for (std::size_t at = 0; at < count; at += kLanes) {
     for (std::size_t i = 0; i < kLanes; ++i) {
       values[at + i] = value(lanes.s1[i], lanes.s2[i]);
-      lanes.s1[i] = advance(lanes.s1[i], lanes.jump1);
-      lanes.s2[i] = advance(lanes.s2[i], lanes.jump2);
+      lanes.s1[i] = shoupMulMod(lanes.s1[i], lanes.jump1);
+      lanes.s2[i] = shoupMulMod(lanes.s2[i], lanes.jump2);
     }
   }
 }
@@ -86,11 +78,9 @@ char* bytesOf(LaneStart& lanes, const Test& test, char* bottom, std::size_t word
 
 Kernels scalarKernels() {
   return {"scalar",
-          oneStepBits,
-          twoStepBits,
-          stepValues,
           bytesOf<OneStepTest, oneStepBits>,
-          bytesOf<TwoStepTest, twoStepBits>};
+          bytesOf<TwoStepTest, twoStepBits>,
+          {oneStepBits, twoStepBits, stepValues}};
 }
 
 }  // namespace quarnel::random

@@ -1,12 +1,11 @@
 #pragma once
 // Cases shared by the tests of the batch kernels and of the lines made from
-// them: every kernel set this processor can run, generator states, and the
-// freq values of every class of draw the kernels take.
-#include <random>
+// them: every kernel set this processor can run, and the freq values of
+// every class of draw the kernels take.
 #include <vector>
 
 #include "random/engine/kernels.hpp"
-#include "random/std_gen.hpp"
+#include "random/states.hpp"
 
 namespace quarnel::random::test {
 
@@ -14,21 +13,6 @@ inline std::vector<Kernels> kernelSets() {
   Kernels sets[4];
   const int n = availableKernels(sets, 4);
   return {sets, sets + n};
-}
-
-// Valid states spread over both components' ranges, the extremes included.
-inline std::vector<StdGen> states() {
-  std::vector<StdGen> out = {{1, 1}, {2147483562, 2147483398}, {1, 2147483398}, {2147483562, 1}};
-  std::mt19937 rng(20240611);
-  for (int i = 0; i < 6; ++i)
-    out.push_back({static_cast<std::int32_t>(1 + rng() % 2147483562),
-                   static_cast<std::int32_t>(1 + rng() % 2147483398)});
-  return out;
-}
-
-inline StdGen stepped(StdGen g, std::uint64_t n) {
-  for (std::uint64_t i = 0; i < n; ++i) g = next(g).gen;
-  return g;
 }
 
 // freq values the batch engines draw for: one step with every kind of range

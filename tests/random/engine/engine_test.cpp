@@ -10,24 +10,14 @@
 #include "random/draw.hpp"
 #include "random/engine/divisor.hpp"
 #include "random/engine/engine_cases.hpp"
-#include "random/engine/jump.hpp"
 #include "random/engine/kernels.hpp"
+#include "random/engine/lanes.hpp"
 #include "random/range.hpp"
 
 namespace quarnel::random {
 namespace {
 
 using namespace test;
-
-TEST(EngineJump, MatchesThatManySteps) {
-  for (const StdGen g : states()) {
-    for (const std::uint64_t n : {0u, 1u, 2u, 31u, 32u, 33u, 1000u}) {
-      EXPECT_EQ(jump(g, n), stepped(g, n)) << n;
-    }
-    // Whole periods of the components leave them where they were.
-    EXPECT_EQ(jump(g, std::uint64_t{2147483562} * 2147483398), g);
-  }
-}
 
 TEST(EngineJump, LanesHoldTheNextSteps) {
   for (const StdGen g : states()) {
@@ -91,7 +81,7 @@ TEST(EngineKernels, StepValuesAreTheGeneratorsSteps) {
       std::vector<std::uint32_t> values(3 * kLanes);
       StdGen g = start;
       for (int call = 0; call < 3; ++call) {
-        k.stepValues(lanes, values.data(), 3);
+        k.probes.stepValues(lanes, values.data(), 3);
         for (std::size_t i = 0; i < values.size(); ++i) {
           const Step s = next(g);
           g = s.gen;
@@ -120,7 +110,7 @@ std::vector<StdGen> zeroStates(const DrawPlan& plan, std::uint64_t at) {
     // One step before it, and `at` more: the orders of the components
     // divide their periods' product.
     for (const StdGen t : after)
-      out.push_back(jump(t, std::uint64_t{kModulus1 - 1} * (kModulus2 - 1) - 1 - at));
+      out.push_back(advance(t, std::uint64_t{kModulus1 - 1} * (kModulus2 - 1) - 1 - at));
   }
   return out;
 }
@@ -149,9 +139,9 @@ TEST(EngineKernels, OutcomeBitsAreTheDrawsZeros) {
         std::uint32_t bits[4];
         for (int call = 0; call < 2; ++call) {
           if (plan.steps == 1) {
-            k.oneStepBits(lanes, one, bits, 4);
+            k.probes.oneStepBits(lanes, one, bits, 4);
           } else {
-            k.twoStepBits(lanes, two, bits, 4);
+            k.probes.twoStepBits(lanes, two, bits, 4);
           }
           for (std::size_t i = 0; i < 128; ++i)
             ASSERT_EQ((bits[i / 32] >> (i % 32) & 1) != 0, reference(g))
@@ -193,7 +183,7 @@ TEST(EngineKernels, TwoStepZerosFromLanesSetToThem) {
       for (const Kernels& k : kernelSets()) {
         LaneStart copy = lanes;
         std::uint32_t word = 0;
-        k.twoStepBits(copy, test, &word, 1);
+        k.probes.twoStepBits(copy, test, &word, 1);
         EXPECT_EQ(word >> draw & 1, 1u) << k.name << " freq " << freq << " draw " << draw;
         if (std::string(k.name) == "scalar") expected = word;
         EXPECT_EQ(word, expected) << k.name << " freq " << freq;
