@@ -2,154 +2,73 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 
 namespace quarnel::io {
+namespace {
+
+using K = IOErrorKind;
+
+// Each kind with its text and the error numbers that select it, in the
+// order of the kinds. A number listed nowhere is OtherError.
+struct KindRow {
+  IOErrorKind kind;
+  std::string_view text;
+  std::initializer_list<int> numbers;
+};
+
+constexpr KindRow kKinds[] = {
+    {K::AlreadyExists, "already exists", {EEXIST, EISCONN, EALREADY, EINPROGRESS}},
+    {K::NoSuchThing,
+     "does not exist",
+     {ENOENT, ESRCH, ENXIO, ECHILD, ENOMSG, ENODATA, ENONET, ENETUNREACH, ECONNREFUSED, EHOSTDOWN,
+      EHOSTUNREACH}},
+    {K::ResourceBusy, "resource busy", {EBUSY, ETXTBSY, EDEADLK, EADDRINUSE}},
+    {K::ResourceExhausted,
+     "resource exhausted",
+     {E2BIG, EAGAIN, ENOMEM, ENFILE, EMFILE, ENOSPC, EMLINK, ENOLCK, ENOSR, EUSERS, EMSGSIZE,
+      ENOBUFS, ETOOMANYREFS}},
+    {K::IllegalOperation, "illegal operation", {ENOTTY, EREMOTE, ESHUTDOWN}},
+    {K::PermissionDenied, "permission denied", {EPERM, EACCES, EFBIG, EROFS, EDQUOT}},
+    {K::UnsatisfiedConstraints, "unsatisified constraints", {ENOTEMPTY, ESRMNT}},
+    {K::ProtocolError, "protocol error", {EPROTO, EPROTOTYPE, EPROTONOSUPPORT}},
+    {K::OtherError, "failed", {}},
+    {K::InvalidArgument,
+     "invalid argument",
+     {ENOEXEC, EBADF, ENOTBLK, EINVAL, EDOM, ENAMETOOLONG, ELOOP, ENOSTR, EILSEQ, ENOTSOCK,
+      EDESTADDRREQ, ENOTCONN}},
+    {K::InappropriateType, "inappropriate type", {ENOTDIR, EISDIR, EBADMSG}},
+    {K::HardwareFault, "hardware fault", {EIO}},
+    {K::UnsupportedOperation,
+     "unsupported operation",
+     {EXDEV, ENODEV, ESPIPE, ERANGE, ENOSYS, EMULTIHOP, ENOPROTOOPT, ESOCKTNOSUPPORT, EOPNOTSUPP,
+      EPFNOSUPPORT, EAFNOSUPPORT, EADDRNOTAVAIL}},
+    {K::TimeExpired, "timeout", {ETIME, ETIMEDOUT}},
+    {K::ResourceVanished,
+     "resource vanished",
+     {EPIPE, EIDRM, ENOLINK, ECOMM, EREMCHG, ENETDOWN, ENETRESET, ECONNRESET, ESTALE}},
+    {K::Interrupted, "interrupted", {EINTR}},
+};
+
+constexpr bool inKindOrder() {
+  for (std::size_t i = 0; i < std::size(kKinds); ++i)
+    if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
+  return true;
+}
+static_assert(inKindOrder(), "row i of the table is kind i");
+
+}  // namespace
 
 IOErrorKind kindOfErrno(int errnum) {
-  using K = IOErrorKind;
-  switch (errnum) {
-    case EEXIST:
-    case EISCONN:
-    case EALREADY:
-    case EINPROGRESS:
-      return K::AlreadyExists;
-    case ENOENT:
-    case ESRCH:
-    case ENXIO:
-    case ECHILD:
-    case ENOMSG:
-    case ENODATA:
-    case ENONET:
-    case ENETUNREACH:
-    case ECONNREFUSED:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-      return K::NoSuchThing;
-    case EBUSY:
-    case ETXTBSY:
-    case EDEADLK:
-    case EADDRINUSE:
-      return K::ResourceBusy;
-    case E2BIG:
-    case EAGAIN:
-    case ENOMEM:
-    case ENFILE:
-    case EMFILE:
-    case ENOSPC:
-    case EMLINK:
-    case ENOLCK:
-    case ENOSR:
-    case EUSERS:
-    case EMSGSIZE:
-    case ENOBUFS:
-    case ETOOMANYREFS:
-      return K::ResourceExhausted;
-    case ENOTTY:
-    case EREMOTE:
-    case ESHUTDOWN:
-      return K::IllegalOperation;
-    case EPERM:
-    case EACCES:
-    case EFBIG:
-    case EROFS:
-    case EDQUOT:
-      return K::PermissionDenied;
-    case ENOTEMPTY:
-    case ESRMNT:
-      return K::UnsatisfiedConstraints;
-    case EPROTO:
-    case EPROTOTYPE:
-    case EPROTONOSUPPORT:
-      return K::ProtocolError;
-    case ENOEXEC:
-    case EBADF:
-    case ENOTBLK:
-    case EINVAL:
-    case EDOM:
-    case ENAMETOOLONG:
-    case ELOOP:
-    case ENOSTR:
-    case EILSEQ:
-    case ENOTSOCK:
-    case EDESTADDRREQ:
-    case ENOTCONN:
-      return K::InvalidArgument;
-    case ENOTDIR:
-    case EISDIR:
-    case EBADMSG:
-      return K::InappropriateType;
-    case EIO:
-      return K::HardwareFault;
-    case EXDEV:
-    case ENODEV:
-    case ESPIPE:
-    case ERANGE:
-    case ENOSYS:
-    case EMULTIHOP:
-    case ENOPROTOOPT:
-    case ESOCKTNOSUPPORT:
-    case EOPNOTSUPP:
-    case EPFNOSUPPORT:
-    case EAFNOSUPPORT:
-    case EADDRNOTAVAIL:
-      return K::UnsupportedOperation;
-    case ETIME:
-    case ETIMEDOUT:
-      return K::TimeExpired;
-    case EPIPE:
-    case EIDRM:
-    case ENOLINK:
-    case ECOMM:
-    case EREMCHG:
-    case ENETDOWN:
-    case ENETRESET:
-    case ECONNRESET:
-    case ESTALE:
-      return K::ResourceVanished;
-    case EINTR:
-      return K::Interrupted;
-    default:
-      return K::OtherError;
-  }
+  for (const KindRow& row : kKinds)
+    for (const int n : row.numbers)
+      if (n == errnum) return row.kind;
+  return K::OtherError;
 }
 
 std::string_view kindText(IOErrorKind kind) {
-  using K = IOErrorKind;
-  switch (kind) {
-    case K::AlreadyExists:
-      return "already exists";
-    case K::NoSuchThing:
-      return "does not exist";
-    case K::ResourceBusy:
-      return "resource busy";
-    case K::ResourceExhausted:
-      return "resource exhausted";
-    case K::IllegalOperation:
-      return "illegal operation";
-    case K::PermissionDenied:
-      return "permission denied";
-    case K::UnsatisfiedConstraints:
-      return "unsatisified constraints";
-    case K::ProtocolError:
-      return "protocol error";
-    case K::OtherError:
-      return "failed";
-    case K::InvalidArgument:
-      return "invalid argument";
-    case K::InappropriateType:
-      return "inappropriate type";
-    case K::HardwareFault:
-      return "hardware fault";
-    case K::UnsupportedOperation:
-      return "unsupported operation";
-    case K::TimeExpired:
-      return "timeout";
-    case K::ResourceVanished:
-      return "resource vanished";
-    case K::Interrupted:
-      return "interrupted";
-  }
-  return "failed";
+  return kKinds[static_cast<std::size_t>(kind)].text;
 }
 
 IOError errnoToIOError(std::string_view location, int errnum, std::optional<std::string> handle,

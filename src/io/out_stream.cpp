@@ -37,7 +37,7 @@ void OutStream::putStrLnRepeated(std::string_view text, std::uint64_t count) {
     pattern[i * line + text.size()] = '\n';
   }
   while (count != 0) {
-    if (kCapacity - pending_ <= text.size()) {  // hPutStr makes room first
+    if (!fitsWithByteToSpare(text.size())) {  // hPutStr makes room first
       commitPending(kPutStr);
       continue;
     }
@@ -54,17 +54,10 @@ void OutStream::putStrLnRepeated(std::string_view text, std::uint64_t count) {
 void OutStream::hPutStr(std::string_view text) {
   while (text.size() >= kCapacity) {  // a full chunk goes out after what is pending
     commitPending(kPutStr);
-    std::size_t accepted = 0;
-    try {
-      handOver(text.data(), kCapacity, accepted, kPutStr);
-    } catch (...) {  // what the system did not take stays pending
-      pending_ = kCapacity - accepted;
-      std::memcpy(buffer_, text.data() + accepted, pending_);
-      throw;
-    }
+    handOver(text.data(), kCapacity, kPutStr);
     text.remove_prefix(kCapacity);
   }
-  if (kCapacity - pending_ <= text.size()) commitPending(kPutStr);  // keep a byte free
+  if (!fitsWithByteToSpare(text.size())) commitPending(kPutStr);
   std::memcpy(buffer_ + pending_, text.data(), text.size());
   pending_ += text.size();
 }
@@ -82,27 +75,23 @@ void OutStream::hFlush() {
 }
 
 void OutStream::commitPending(const char* location) {
-  std::size_t accepted = 0;
-  try {
-    handOver(buffer_, pending_, accepted, location);
-  } catch (...) {
-    std::memmove(buffer_, buffer_ + accepted, pending_ - accepted);
-    pending_ -= accepted;
-    throw;
-  }
+  handOver(buffer_, pending_, location);
   pending_ = 0;
 }
 
-void OutStream::handOver(const char* data, std::size_t n, std::size_t& accepted,
-                         const char* location) {
+void OutStream::handOver(const char* data, std::size_t n, const char* location) {
   if (n == 0) return;
-  while (accepted < n) {
+  for (std::size_t accepted = 0; accepted < n;) {
     const WriteResult r = system_.write(data + accepted, n - accepted);
     if (r.count >= 0) {
       accepted += static_cast<std::size_t>(r.count);
     } else if (r.error == EAGAIN || r.error == EWOULDBLOCK) {
       system_.waitWritable();
     } else if (r.error != EINTR) {
+      // What the system did not take stays pending (data may be the buffer
+      // itself), so that it is never lost and never offered twice.
+      pending_ = n - accepted;
+      std::memmove(buffer_, data + accepted, pending_);
       throw IOException{errnoToIOError(location, r.error, label_, label_)};
     }
   }

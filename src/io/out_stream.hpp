@@ -40,10 +40,10 @@ class OutStream {
   // A line of n bytes can go straight into the buffer when it fits with a
   // byte to spare, exactly when hPutStr would append it without a hand-over.
   // Returns where to write it, or nullptr; then commitLine(n) adds the newline.
-  char* lineSlot(std::size_t n) { return kCapacity - pending_ > n ? buffer_ + pending_ : nullptr; }
+  char* lineSlot(std::size_t n) { return fitsWithByteToSpare(n) ? buffer_ + pending_ : nullptr; }
   void commitLine(std::size_t n) {
     pending_ += n;
-    if (pending_ + 1 < kCapacity && mode_ == BufferingMode::BlockBuffering) {
+    if (fitsWithByteToSpare(1) && mode_ == BufferingMode::BlockBuffering) {
       buffer_[pending_++] = '\n';  // what hPutChar does when nothing is handed over
       return;
     }
@@ -55,10 +55,14 @@ class OutStream {
   std::string_view pendingBytes() const { return {buffer_, pending_}; }
 
  private:
+  // Whether n more bytes leave at least one byte of the buffer free: then
+  // they are appended without a hand-over.
+  bool fitsWithByteToSpare(std::size_t n) const { return kCapacity - pending_ > n; }
   void commitPending(const char* location);
-  // Writes all n bytes, continuing short writes and waiting out EINTR and
-  // EAGAIN; returns normally only when everything was accepted.
-  void handOver(const char* data, std::size_t n, std::size_t& accepted, const char* location);
+  // Writes all n ≤ kCapacity bytes, continuing short writes and waiting out
+  // EINTR and EAGAIN. On a refusal the bytes not accepted become the pending
+  // ones, and the failure is thrown.
+  void handOver(const char* data, std::size_t n, const char* location);
 
   System& system_;
   const char* label_;
