@@ -27,6 +27,14 @@ void gmpFree(void* p, std::size_t) {
   std::free(p);
 }
 
+// posix_memalign takes any power of two from the size of a pointer up.
+void* alignedAllocate(std::size_t n, std::align_val_t alignment) noexcept {
+  std::size_t a = static_cast<std::size_t>(alignment);
+  if (a < sizeof(void*)) a = sizeof(void*);
+  void* p = nullptr;
+  return ::posix_memalign(&p, a, n ? n : 1) == 0 ? p : nullptr;
+}
+
 }  // namespace
 
 void outOfMemory(std::size_t requested) {
@@ -76,5 +84,38 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+
+// The over-aligned forms, for types aligned beyond what malloc promises.
+void* operator new(std::size_t n, std::align_val_t alignment) {
+  if (void* p = quarnel::alignedAllocate(n, alignment)) return p;
+  quarnel::outOfMemory(n);
+}
+void* operator new[](std::size_t n, std::align_val_t alignment) {
+  return ::operator new(n, alignment);
+}
+void* operator new(std::size_t n, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return quarnel::alignedAllocate(n, alignment);
+}
+void* operator new[](std::size_t n, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return quarnel::alignedAllocate(n, alignment);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
   std::free(p);
 }
