@@ -14,14 +14,16 @@ namespace {
 
 const std::string kUsageLine = "\"usage: quarnel width height freq\"\n";
 const std::string kNoParse = "quarnel: Prelude.read: no parse\n";
-// What the clock stand-ins note on standard error when the program reads
-// the clocks, in the order it must read them.
-const std::string kClocksRead = "getrusage\ngettimeofday\n";
+// What the stand-ins note on standard error: every run installs its SIGINT
+// handler first, without SA_RESTART or any other flag; a run that draws reads
+// the processor time of the process itself, then the clock.
+const std::string kHandlerInstalled = "sigaction sig=2 flags=0\n";
+const std::string kClocksRead = "getrusage who=0\ngettimeofday\n";
 
 struct Case {
   std::vector<std::string> args;
   std::string out;
-  std::string err;  // including the clock notes
+  std::string err;  // including the clock notes, after kHandlerInstalled
   int status;
 };
 
@@ -39,7 +41,7 @@ void expectRuns(const std::vector<Case>& cases, const std::vector<std::string>& 
     l.env.insert(l.env.end(), extraEnv.begin(), extraEnv.end());
     const Outcome o = run(l);
     EXPECT_EQ(o.out, c.out);
-    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.err, kHandlerInstalled + c.err);
     EXPECT_EQ(o.status, c.status);
   }
 }

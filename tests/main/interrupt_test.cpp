@@ -107,7 +107,8 @@ TEST(Interrupt, StopsAVeryLongLineWhileItIsBuilt) {
     l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.writeEnd()));
     Child c(l);
     log.closeWriteEnd();
-    ASSERT_EQ(readAtLeast(log.readEnd(), 10), "getrusage\n");
+    const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
+    ASSERT_EQ(readAtLeast(log.readEnd(), started.size()), started);
     c.signal(SIGINT);
     expectInterrupted(c.finish());
     EXPECT_EQ(bytesInPipe(out.readEnd()), 0);

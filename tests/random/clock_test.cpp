@@ -19,13 +19,17 @@ namespace {
 
 class PinnedClocks {
  public:
-  PinnedClocks(long seconds, long cpuMicros) {
+  PinnedClocks(long seconds, long micros, long userMicros, long systemMicros) {
     ::setenv("PIN_CLOCK_SECONDS", std::to_string(seconds).c_str(), 1);
-    ::setenv("PIN_CLOCK_CPU_MICROS", std::to_string(cpuMicros).c_str(), 1);
+    ::setenv("PIN_CLOCK_MICROS", std::to_string(micros).c_str(), 1);
+    ::setenv("PIN_CLOCK_USER_MICROS", std::to_string(userMicros).c_str(), 1);
+    ::setenv("PIN_CLOCK_SYSTEM_MICROS", std::to_string(systemMicros).c_str(), 1);
   }
+  // 3 ms of processor time at 1100000000 s: the seed 13582500000000.
+  PinnedClocks() : PinnedClocks(1100000000, 500000, 2000, 1000) {}
   ~PinnedClocks() {
-    for (const char* name :
-         {"PIN_CLOCK_SECONDS", "PIN_CLOCK_CPU_MICROS", "PIN_CLOCK_FAIL_ERRNO", "PIN_CLOCK_LOG"})
+    for (const char* name : {"PIN_CLOCK_SECONDS", "PIN_CLOCK_MICROS", "PIN_CLOCK_USER_MICROS",
+                             "PIN_CLOCK_SYSTEM_MICROS", "PIN_CLOCK_FAIL_ERRNO", "PIN_CLOCK_LOG"})
       ::unsetenv(name);
   }
   PinnedClocks(const PinnedClocks&) = delete;
@@ -65,24 +69,28 @@ class ClockLog {
   int fds_[2] = {-1, -1};
 };
 
+// User and system time both count, each with its own seconds and
+// microseconds; the clock's microseconds become picoseconds of the TOD.
 TEST(Clocks, ReadingsInPicoseconds) {
   struct Case {
-    long seconds;
-    long cpuMicros;
+    long seconds, micros, userMicros, systemMicros;
     const char* cpuPicoseconds;
+    const char* clockPicoseconds;
   };
   const Case cases[] = {
-      {0, 0, "0"},
-      {1100000000, 3000, "3000000000"},
-      {1700000000, 2500001, "2500001000000"},
-      {4102444800, 86400000000, "86400000000000000"},  // past 32-bit seconds
+      {0, 0, 0, 0, "0", "0"},
+      {1100000000, 1, 3000, 0, "3000000000", "1000000"},
+      {1100000000, 999999, 0, 3000, "3000000000", "999999000000"},
+      {1700000000, 250000, 2500001, 1999999, "4500000000000", "250000000000"},
+      {4102444800, 0, 86400000000, 7, "86400000007000000", "0"},  // past 32-bit seconds
   };
   for (const Case& c : cases) {
-    PinnedClocks pin(c.seconds, c.cpuMicros);
-    EXPECT_EQ(getCPUTime().get_str(), c.cpuPicoseconds) << c.cpuMicros;
+    SCOPED_TRACE(c.cpuPicoseconds);
+    PinnedClocks pin(c.seconds, c.micros, c.userMicros, c.systemMicros);
+    EXPECT_EQ(getCPUTime().get_str(), c.cpuPicoseconds);
     const TOD now = getClockTime();
     EXPECT_EQ(now.seconds, c.seconds);
-    EXPECT_EQ(now.picoseconds, 0);
+    EXPECT_EQ(now.picoseconds.get_str(), c.clockPicoseconds);
   }
 }
 
@@ -110,7 +118,7 @@ TEST(Clocks, FailedClockReadingRaisesGetClockTime) {
        std::string("getClockTime: permission denied (") + std::strerror(EPERM) + ")"},
   };
   for (const Case& c : cases) {
-    PinnedClocks pin(1100000000, 3000);
+    PinnedClocks pin;
     pin.failWith(c.errnum);
     try {
       getClockTime();
@@ -126,7 +134,7 @@ TEST(Clocks, FailedClockReadingRaisesGetClockTime) {
 }
 
 TEST(TheStdGenCell, FirstUseReadsProcessorTimeThenClockOnce) {
-  PinnedClocks pin(1100000000, 3000);
+  PinnedClocks pin;
   ClockLog log;
   TheStdGen cell;
   EXPECT_FALSE(cell.exists());
@@ -134,11 +142,12 @@ TEST(TheStdGenCell, FirstUseReadsProcessorTimeThenClockOnce) {
   EXPECT_TRUE(cell.exists());
   cell.set({1, 1});
   EXPECT_EQ(cell.get(), (StdGen{1, 1}));
-  EXPECT_EQ(log.calls(), "getrusage\ngettimeofday\n");
+  // About the process itself, not its children or its thread.
+  EXPECT_EQ(log.calls(), "getrusage who=0\ngettimeofday\n");
 }
 
 TEST(TheStdGenCell, FailedSeedingLeavesTheCellAbsent) {
-  PinnedClocks pin(1100000000, 3000);
+  PinnedClocks pin;
   TheStdGen cell;
   pin.failWith(EFAULT);
   EXPECT_THROW(cell.get(), io::IOException);

@@ -123,10 +123,20 @@ Outcome Child::finish() {
   return result;
 }
 
-std::vector<std::string> pinnedClocks(long seconds, long cpuMicros) {
+std::vector<std::string> pinnedClocks(const Clocks& c) {
   return {std::string("LD_PRELOAD=") + QUARNEL_PIN_CLOCKS,
-          "PIN_CLOCK_SECONDS=" + std::to_string(seconds),
-          "PIN_CLOCK_CPU_MICROS=" + std::to_string(cpuMicros)};
+          "PIN_CLOCK_SECONDS=" + std::to_string(c.seconds),
+          "PIN_CLOCK_MICROS=" + std::to_string(c.micros),
+          "PIN_CLOCK_USER_MICROS=" + std::to_string(c.userMicros),
+          "PIN_CLOCK_SYSTEM_MICROS=" + std::to_string(c.systemMicros)};
+}
+
+std::vector<std::string> pinnedClocks(long seconds, long cpuMicros) {
+  const long system = cpuMicros / 3;
+  return pinnedClocks({.seconds = seconds,
+                       .micros = 654321,
+                       .userMicros = cpuMicros - system,
+                       .systemMicros = system});
 }
 
 }  // namespace quarnel::test

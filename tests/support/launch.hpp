@@ -60,9 +60,21 @@ inline Outcome run(const Launch& launch) {
   return Child(launch).finish();
 }
 
+// The clock readings the preload library pins for the program's first draw.
+struct Clocks {
+  long seconds = 0;       // gettimeofday
+  long micros = 0;        // gettimeofday, within the second: never part of the seed
+  long userMicros = 0;    // getrusage of the process itself
+  long systemMicros = 0;  // the same
+};
+
 // Environment for the preload library that pins the clocks the program reads
-// at its first draw: gettimeofday gives `seconds`, getrusage `cpuMicros` of
-// user time.
+// at its first draw (see support/pin_clocks.c for what else it can do).
+std::vector<std::string> pinnedClocks(const Clocks& clocks);
+
+// The same for `cpuMicros` of processor time, split between user and system
+// time so that a seed that misses either part shows, and a clock reading
+// part-way through its second, which must not count.
 std::vector<std::string> pinnedClocks(long seconds, long cpuMicros);
 
 }  // namespace quarnel::test

@@ -1,12 +1,28 @@
 // Preloaded into the program under test so that its first draw sees fixed
-// clock readings, which makes the grid a known function of its arguments.
-//   PIN_CLOCK_SECONDS      the seconds gettimeofday reports
-//   PIN_CLOCK_CPU_MICROS   the user time getrusage reports, in microseconds
-//   PIN_CLOCK_FAIL_ERRNO   when set, gettimeofday fails with this errno
-// Each call is also counted on descriptor PIN_CLOCK_LOG, when that is set, as
-// one line "getrusage" or "gettimeofday".
+// clock readings, which makes the grid a known function of its arguments, and
+// so that a test can see which calls it makes and place a SIGINT at a chosen
+// one of them.
+//   PIN_CLOCK_SECONDS       the seconds gettimeofday reports
+//   PIN_CLOCK_MICROS        the microseconds gettimeofday reports
+//   PIN_CLOCK_USER_MICROS   the user time getrusage reports for the process
+//   PIN_CLOCK_SYSTEM_MICROS the system time getrusage reports for the process
+//   PIN_CLOCK_FAIL_ERRNO    when set, gettimeofday fails with this errno
+// getrusage about anyone but the process itself (its children, its thread)
+// reports no time at all, so that a question about the wrong one shows.
+//
+//   PIN_CLOCK_LOG           a descriptor that gets one line per call:
+//                           "getrusage who=<who>", "gettimeofday",
+//                           "sigaction sig=<n> flags=<hex>" (or without flags
+//                           when no new action is given)
+//   PIN_SIGINT_IN           "<call>" or "<call>:<n>": the n-th (default first)
+//                           call of gettimeofday, isatty or write on
+//                           descriptor 1 raises SIGINT before it does its work
+//   PIN_SIGINT_COUNT        how many SIGINTs that call raises (default 1)
 #define _GNU_SOURCE
+#include <dlfcn.h>
 #include <errno.h>
+#include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -21,30 +37,87 @@ static long number(const char* name, long fallback) {
 static void note(const char* what) {
   const char* fd = getenv("PIN_CLOCK_LOG");
   if (fd) {
-    (void)!write(atoi(fd), what, strlen(what));
-    (void)!write(atoi(fd), "\n", 1);
+    char line[128];
+    const int n = snprintf(line, sizeof line, "%s\n", what);
+    if (n > 0) (void)!write(atoi(fd), line, (size_t)n);
   }
 }
 
+// Raises the SIGINTs asked for when this is the chosen call of `name`.
+static void maybeInterrupt(const char* name, long* calls) {
+  const char* at = getenv("PIN_SIGINT_IN");
+  const size_t length = strlen(name);
+  if (!at || strncmp(at, name, length) != 0 || (at[length] != '\0' && at[length] != ':')) return;
+  const long chosen = at[length] == ':' ? strtol(at + length + 1, NULL, 10) : 1;
+  if (++*calls != chosen) return;
+  for (long i = number("PIN_SIGINT_COUNT", 1); i > 0; --i) raise(SIGINT);
+}
+
+// The definition that this library stands in front of, in `*real`. ISO C
+// has no cast from an object pointer to a function pointer; POSIX guarantees
+// that the bytes are the function's address.
+static void findNext(const char* name, void* real, size_t size) {
+  void* found = dlsym(RTLD_NEXT, name);
+  memcpy(real, &found, size);
+}
+
+static void setMicros(struct timeval* t, long micros) {
+  t->tv_sec = micros / 1000000;
+  t->tv_usec = micros % 1000000;
+}
+
 int getrusage(int who, struct rusage* usage) {
-  (void)who;
-  note("getrusage");
+  char line[64];
+  snprintf(line, sizeof line, "getrusage who=%d", who);
+  note(line);
   memset(usage, 0, sizeof *usage);
-  const long micros = number("PIN_CLOCK_CPU_MICROS", 0);
-  usage->ru_utime.tv_sec = micros / 1000000;
-  usage->ru_utime.tv_usec = micros % 1000000;
+  if (who == RUSAGE_SELF) {
+    setMicros(&usage->ru_utime, number("PIN_CLOCK_USER_MICROS", 0));
+    setMicros(&usage->ru_stime, number("PIN_CLOCK_SYSTEM_MICROS", 0));
+  }
   return 0;
 }
 
 int gettimeofday(struct timeval* tv, void* tz) {
   (void)tz;
   note("gettimeofday");
+  static long calls;
+  maybeInterrupt("gettimeofday", &calls);
   const long fail = number("PIN_CLOCK_FAIL_ERRNO", 0);
   if (fail) {
     errno = (int)fail;
     return -1;
   }
   tv->tv_sec = number("PIN_CLOCK_SECONDS", 0);
-  tv->tv_usec = 0;
+  tv->tv_usec = number("PIN_CLOCK_MICROS", 0);
   return 0;
+}
+
+int sigaction(int sig, const struct sigaction* act, struct sigaction* old) {
+  char line[64];
+  if (act) {
+    snprintf(line, sizeof line, "sigaction sig=%d flags=%#x", sig, (unsigned)act->sa_flags);
+  } else {
+    snprintf(line, sizeof line, "sigaction sig=%d", sig);
+  }
+  note(line);
+  int (*real)(int, const struct sigaction*, struct sigaction*);
+  findNext("sigaction", &real, sizeof real);
+  return real(sig, act, old);
+}
+
+int isatty(int fd) {
+  static long calls;
+  maybeInterrupt("isatty", &calls);
+  int (*real)(int);
+  findNext("isatty", &real, sizeof real);
+  return real(fd);
+}
+
+ssize_t write(int fd, const void* data, size_t size) {
+  static long calls;
+  if (fd == 1) maybeInterrupt("write", &calls);
+  ssize_t (*real)(int, const void*, size_t);
+  findNext("write", &real, sizeof real);
+  return real(fd, data, size);
 }
