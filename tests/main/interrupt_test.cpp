@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "support/launch.hpp"
 #include "watch.hpp"
@@ -47,15 +48,85 @@ TEST(Interrupt, DuringALongRunIntoAPipeEndsAfterWholeWrites) {
   EXPECT_TRUE(sameBytes(out, firstLines(out.size())));
 }
 
+// The preload library raises SIGINT (`count` times) inside the chosen call:
+// "isatty" at the creation of standard output (the first line is built by
+// then), "gettimeofday" at the first draw, "write:<n>" in the n-th write(2) on
+// descriptor 1. No checkpoint can come between the signal and that call.
+Launch interruptedIn(const std::string& call, Launch l, int count = 1) {
+  std::vector<std::string> env = pinnedClocks(kSeconds, kCpuMicros);
+  env.insert(env.end(), l.env.begin(), l.env.end());
+  env.push_back("PIN_SIGINT_IN=" + call);
+  env.push_back("PIN_SIGINT_COUNT=" + std::to_string(count));
+  l.env = env;
+  return l;
+}
+
+// A signal that comes once nothing is left to build, with all of the output
+// still in the buffer, ends the run before the final flush: nothing is
+// written, whichever way the lines were made.
+TEST(Interrupt, AfterTheLastLineIsBuiltNothingIsFlushed) {
+  const std::vector<std::vector<std::string>> runs = {
+      {},  // the usage line
+      {"0", "3", "3"},
+      {"1", "3", "3"},
+      {"7", "3", "1"},
+      {"7", "3", "3"},
+      {"7", "3", "-5"},
+      {"7", "3", "2147483561"},
+      {"7", "3", "100000000000000000000"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const Outcome o = run(interruptedIn("isatty", {.args = args}));
+    EXPECT_EQ(o.out, "");
+    expectInterrupted(o);
+  }
+}
+
+TEST(Interrupt, AtTheFirstDrawEndsTheRunBeforeAnyLine) {
+  for (const char* freq : {"1", "3", "2147483561", "100000000000000000000", "x"}) {
+    SCOPED_TRACE(freq);
+    const Outcome o = run(interruptedIn("gettimeofday", {.args = {"7", "3", freq}}));
+    EXPECT_EQ(o.out, "");
+    expectInterrupted(o);
+  }
+}
+
+// A write that the signal comes in and that then fails: the failure on its
+// way to the report meets the interrupt first, so the run ends as interrupted,
+// not with the failed write's report. The same when the failing write is the
+// final flush (10 lines of 10 stay in the buffer until then).
+TEST(Interrupt, InAWriteThatFailsEndsAsInterrupted) {
+  enum class Sink { GoneReader, Full, Closed };
+  for (const Sink sink : {Sink::GoneReader, Sink::Full, Sink::Closed}) {
+    for (const char* height : {"1000", "10"}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(sink)) + " height " + height);
+      int fds[2];
+      ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+      ::close(fds[0]);
+      Launch l{.args = {"99", height, "3"}};
+      if (sink == Sink::GoneReader) {
+        l.stdoutFd = fds[1];
+        l.ignoreSigpipe = true;
+      }
+      if (sink == Sink::Full) l.stdoutPath = "/dev/full";
+      if (sink == Sink::Closed) l.closeStdout = true;
+      const Outcome o = run(interruptedIn("write:1", l));
+      ::close(fds[1]);
+      expectInterrupted(o);
+    }
+  }
+}
+
+// A second SIGINT before the first was acted on ends the process at once,
+// without a report and without the write it came in: what the first write
+// handed over is all that arrives.
 TEST(Interrupt, TwoInQuickSuccessionEndWithStatus252) {
-  Child c(longRun());
-  ASSERT_EQ(readAtLeast(c.stdoutFd(), kWrite).size(), kWrite);
-  c.signal(SIGINT);
-  c.signal(SIGINT);
-  const Outcome o = c.finish();
+  const Outcome o = run(interruptedIn("write:2", {.args = {"127", "1000", "3"}}, 2));
   EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(o.status, 252);
-  EXPECT_TRUE(o.err.empty() || o.err == kInterrupted) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_TRUE(sameBytes(o.out, firstLines(kWrite)));
 }
 
 // 100000000 = 12207 × 8192 + 256: once the first line's full blocks are out,
