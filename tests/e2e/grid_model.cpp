@@ -1,6 +1,7 @@
 #include "grid_model.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace quarnel::test::model {
@@ -88,6 +89,88 @@ std::string grid(std::size_t width, std::size_t height, const mpz_class& freq, l
     out += '\n';
   }
   return out;
+}
+
+std::string grid(std::size_t width, std::size_t height, const mpz_class& freq,
+                 const Clocks& clocks) {
+  return grid(width, height, freq, clocks.seconds, clocks.userMicros + clocks.systemMicros);
+}
+
+namespace {
+
+constexpr std::int64_t kM1 = 2147483563, kM2 = 2147483399, kA1 = 40014, kA2 = 40692;
+constexpr std::int64_t kFold = 2147483562;  // m1 − 1, what a step adds to a difference below 1
+
+std::int32_t timesInversePower(std::int32_t s, std::int64_t a, std::int64_t m, unsigned long n) {
+  mpz_class factor, inverse;
+  const mpz_class modulus(static_cast<long>(m));
+  mpz_invert(inverse.get_mpz_t(), mpz_class(static_cast<long>(a)).get_mpz_t(), modulus.get_mpz_t());
+  mpz_powm_ui(factor.get_mpz_t(), inverse.get_mpz_t(), n, modulus.get_mpz_t());
+  const mpz_class r = factor * s % modulus;
+  return static_cast<std::int32_t>(r.get_si());
+}
+
+}  // namespace
+
+Gen stepsBack(Gen g, unsigned long n) {
+  return {timesInversePower(g.s1, kA1, kM1, n), timesInversePower(g.s2, kA2, kM2, n)};
+}
+
+// createStdGen(q · 2147483562 + r) = (r + 1, q mod 2147483398 + 1), so the
+// seeds of g are base + k · period with base = (s2 − 1) · 2147483562 + s1 − 1.
+// The clocks give seconds · 12345 + microseconds · 10^6, which reaches every
+// multiple of 5 = gcd(12345, 10^6) above a bound; k is chosen from 5 to 9 so
+// that the seed is one (the period is 1 modulo 5) and lies above that bound.
+// Then 2469 · seconds ≡ seed / 5 (mod 200000) fixes the seconds modulo 200000,
+// taken just after 1700000000, and the rest is processor time.
+Clocks clocksFor(Gen g) {
+  const mpz_class period = mpz_class(2147483562) * 2147483398;
+  mpz_class seed = mpz_class(g.s2 - 1) * 2147483562 + (g.s1 - 1) + 5 * period;
+  while (seed % 5 != 0) seed += period;
+  mpz_class inverse, residue;
+  mpz_invert(inverse.get_mpz_t(), mpz_class(2469).get_mpz_t(), mpz_class(200000).get_mpz_t());
+  const mpz_class wanted = seed / 5 * inverse;
+  mpz_fdiv_r_ui(residue.get_mpz_t(), wanted.get_mpz_t(), 200000);
+  const mpz_class seconds = 1700000000 + residue;  // 1700000000 is a multiple of 200000
+  const mpz_class micros = (seed - seconds * 12345) / 1000000;
+  const long cpu = micros.get_si();
+  return {.seconds = seconds.get_si(),
+          .micros = 123456,
+          .userMicros = cpu - cpu / 4,
+          .systemMicros = cpu / 4};
+}
+
+// The state (u, v) whose next step gives x2, reached by a step that gives x1,
+// has u − v = d1 (x1, or x1 − kFold where the fold moved it up) and, with
+// k1 = ⌊a1·u / m1⌋ and k2 = ⌊a2·v / m2⌋, the next difference is
+//   (a1 − a2)·u + a2·d1 − k1·m1 + k2·m2 = d2.
+// For each k1 the u that have it lie in an interval of about m1 / a1, where
+// k2 takes one or two values; each pair fixes u, which is then checked by
+// stepping. Some 40000 k1 for each of the four folds: a few milliseconds.
+std::optional<Gen> stateBefore(std::int32_t x1, std::int32_t x2) {
+  for (const std::int64_t d1 : {std::int64_t{x1}, x1 - kFold}) {
+    for (const std::int64_t d2 : {std::int64_t{x2}, x2 - kFold}) {
+      for (std::int64_t k1 = 0; k1 < kA1; ++k1) {
+        const std::int64_t uLow = std::max<std::int64_t>(1, (k1 * kM1 + kA1 - 1) / kA1);
+        const std::int64_t uHigh = std::min<std::int64_t>(kM1 - 1, ((k1 + 1) * kM1 - 1) / kA1);
+        const std::int64_t vLow = std::max<std::int64_t>(1, uLow - d1);
+        const std::int64_t vHigh = std::min<std::int64_t>(kM2 - 1, uHigh - d1);
+        if (vLow > vHigh) continue;
+        for (std::int64_t k2 = kA2 * vLow / kM2; k2 <= kA2 * vHigh / kM2; ++k2) {
+          const std::int64_t twice = d2 - kA2 * d1 + k1 * kM1 - k2 * kM2;
+          if (twice % (kA1 - kA2) != 0) continue;
+          const std::int64_t u = twice / (kA1 - kA2);
+          const std::int64_t v = u - d1;
+          if (u < uLow || u > uHigh || v < 1 || v > kM2 - 1) continue;
+          Gen after{static_cast<std::int32_t>(u), static_cast<std::int32_t>(v)};
+          const Gen before = stepsBack(after, 1);
+          Gen g = before;
+          if (next(g) == x1 && next(g) == x2) return before;
+        }
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace quarnel::test::model

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "support/launch.hpp"
 
 namespace quarnel::test::model {
 
@@ -34,5 +37,22 @@ mpz_class seedFromClocks(long seconds, long cpuMicros);
 // read `seconds` and `cpuMicros` at the first draw.
 std::string grid(std::size_t width, std::size_t height, const mpz_class& freq, long seconds,
                  long cpuMicros);
+
+// The same for clocks pinned with user and system time apart.
+std::string grid(std::size_t width, std::size_t height, const mpz_class& freq,
+                 const Clocks& clocks);
+
+// Building start states on purpose, for draws that random states almost
+// never meet.
+
+// The state n steps before g: a step multiplies each component by its
+// multiplier modulo its modulus, so this multiplies by the inverse n times.
+Gen stepsBack(Gen g, unsigned long n);
+
+// Clocks whose readings at the first draw seed the generator with g.
+Clocks clocksFor(Gen g);
+
+// A state whose next two steps give the values x1 and x2, if there is one.
+std::optional<Gen> stateBefore(std::int32_t x1, std::int32_t x2);
 
 }  // namespace quarnel::test::model
