@@ -2,6 +2,7 @@
 // pinned so that the seed is known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,12 +101,33 @@ TEST(Grid, LargeFreqsPlaceTheirRarePairWhereTheDrawGivesZero) {
   }
 }
 
-TEST(Grid, HugeFreqIsAcceptedAndGivesBars) {
-  const std::string freq = "1" + std::string(200, '0');
-  const Outcome o = run({.args = {"50", "40", freq}});
-  std::string bars;
-  for (int i = 0; i < 40; ++i) bars += std::string(50, '|') + "\n";
-  EXPECT_EQ(o.out, bars);
+// A freq of some 200 digits: a pair has a chance of 10^-200, so a grid of
+// bars alone would pass for almost any wrong draw. The freq is made from the
+// accumulator of one draw of the pinned run (the first from draw 1000 on
+// that has a small factor m, divided by it): only that draw gives 0, and
+// only a draw that takes all its steps exactly finds it.
+TEST(Grid, HugeFreqGivesBarsAndOnePairWhereItsDrawIsZero) {
+  constexpr std::size_t kWidth = 50, kHeight = 40;
+  const mpz_class base = 2147483561;
+  std::size_t steps = 1;  // base-b digits of 10^200, the steps of each draw
+  mpz_class power = base;
+  for (const mpz_class huge("1" + std::string(200, '0')); power <= huge; power *= base) ++steps;
+  model::Gen g = model::createStdGen(model::seedFromClocks(kSeconds, kCpuMicros));
+  for (std::size_t i = 0; i < 1000 * steps; ++i) model::next(g);
+  mpz_class freq;
+  for (int draw = 1000; freq == 0; ++draw) {
+    ASSERT_LT(draw, 1900);  // 49 draws a line, all of them bars
+    mpz_class acc = 1;
+    for (std::size_t i = 0; i < steps; ++i) acc = acc * base + model::next(g);
+    for (unsigned long m = 2; m < 1000 && freq == 0; ++m)
+      if (mpz_divisible_ui_p(acc.get_mpz_t(), m)) freq = acc / m;
+  }
+  ASSERT_GE(freq, power / base);  // as many steps as 10^200 takes
+  const std::string expected = model::grid(kWidth, kHeight, freq, kSeconds, kCpuMicros);
+  ASSERT_EQ(std::count(expected.begin(), expected.end(), '>'), 1);
+  const Outcome o = runPinned({kWidth, kHeight, freq.get_str()});
+  EXPECT_EQ(o.out, expected);
+  EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.status, 0);
 }
 

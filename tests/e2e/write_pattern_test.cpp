@@ -19,6 +19,11 @@ constexpr long kSeconds = 1100000000;
 constexpr long kCpuMicros = 3000;
 const std::string kUsageLine = "\"usage: quarnel width height freq\"\n";
 
+// The sizes of the writes are seen through strace; without it these tests
+// fail rather than pass unseen.
+const char* const kNoTrace =
+    "strace is missing or cannot trace here (make check installs it; ptrace must be allowed)";
+
 struct Calls {
   long size;
   int count;
@@ -94,28 +99,24 @@ TEST(WritePattern, ATerminalGetsEachLineAsItIsMade) {
       {{"5", "0", "3"}, {}},
       {{"a"}, {{35, 1}}},
   };
-  const bool traced = SyscallTrace::available();
+  ASSERT_TRUE(SyscallTrace::available()) << kNoTrace;
   for (const Case& c : cases) {
     for (const std::string& freq : kFreqOfEveryKind) {
       const std::vector<std::string> args = withFreq(c.args, freq);
       SCOPED_TRACE(commandLine(args));
       SyscallTrace trace;
-      const Launch plain = pinned(args);
-      const Delivery d = runInto(Destination::Terminal, traced ? trace.wrap(plain) : plain);
+      const Delivery d = runInto(Destination::Terminal, trace.wrap(pinned(args)));
       EXPECT_EQ(d.out, expectedOutput(args));
       EXPECT_EQ(d.outcome.status, 0);
-      if (traced) {
-        EXPECT_EQ(trace.stdoutCalls().writes, expand(c.calls));
-      }
+      EXPECT_EQ(trace.stdoutCalls().writes, expand(c.calls));
     }
   }
-  if (!traced) GTEST_SKIP() << "strace cannot trace here: the sizes of the writes were not seen";
 }
 
 // Every kind of descriptor: isatty is asked once, the descriptor's flags are
 // left alone, and the write pattern follows from the answer alone.
 TEST(WritePattern, DescriptorOneIsAskedOnceWhetherItIsATerminalAndNothingElse) {
-  if (!SyscallTrace::available()) GTEST_SKIP() << "strace cannot trace here";
+  ASSERT_TRUE(SyscallTrace::available()) << kNoTrace;
   const std::vector<long> elsewhere = expand({{8100, 12}, {2800, 1}});
   const std::vector<long> terminal = expand({{100, 1000}});
   const std::vector<std::string> args = {"99", "1000", "3"};
@@ -136,7 +137,7 @@ TEST(WritePattern, DescriptorOneIsAskedOnceWhetherItIsATerminalAndNothingElse) {
 }
 
 TEST(WritePattern, ARunThatWritesNothingStillAsksOnceAndNeverWrites) {
-  if (!SyscallTrace::available()) GTEST_SKIP() << "strace cannot trace here";
+  ASSERT_TRUE(SyscallTrace::available()) << kNoTrace;
   for (Destination dest : {Destination::Pipe, Destination::Terminal}) {
     SCOPED_TRACE(nameOf(dest));
     SyscallTrace trace;

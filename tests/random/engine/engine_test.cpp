@@ -152,11 +152,39 @@ TEST(EngineKernels, OutcomeBitsAreTheDrawsZeros) {
   }
 }
 
+// The outcomes of the 32 two-step draws that the lanes give, worked out by
+// plain remainders: lane i holds the state of step i + 1 of every group of
+// kLanes steps, and each group is a^kLanes times the one before.
+std::uint32_t twoStepWord(const LaneStart& lanes, std::uint64_t size, std::uint64_t target) {
+  constexpr std::uint64_t m1 = kModulus1, m2 = kModulus2;
+  std::uint64_t jump1 = 1, jump2 = 1;
+  for (std::size_t i = 0; i < kLanes; ++i) {
+    jump1 = jump1 * kMultiplier1 % m1;
+    jump2 = jump2 * kMultiplier2 % m2;
+  }
+  std::uint64_t s1[kLanes], s2[kLanes];
+  for (std::size_t i = 0; i < kLanes; ++i) s1[i] = lanes.s1[i], s2[i] = lanes.s2[i];
+  std::uint64_t values[64];
+  for (std::size_t step = 0; step < 64; ++step) {
+    const std::size_t i = step % kLanes;
+    const auto z = static_cast<std::int64_t>(s1[i]) - static_cast<std::int64_t>(s2[i]);
+    values[step] = static_cast<std::uint64_t>(z < 1 ? z + 2147483562 : z);
+    s1[i] = s1[i] * jump1 % m1;
+    s2[i] = s2[i] * jump2 % m2;
+  }
+  std::uint32_t word = 0;
+  for (std::size_t j = 0; j < 32; ++j) {
+    const std::uint64_t acc = (kBase + values[2 * j]) * kBase + values[2 * j + 1];
+    word |= static_cast<std::uint32_t>(acc % size == target) << j;
+  }
+  return word;
+}
+
 // Two-step draws that give 0 are as rare for random states, and two step
 // values in a row are hard to aim at from a state. The lanes are set
 // directly instead: the lane pair of draw j holds the first accumulator in
-// reach with the target residue. Every kernel set must see the zero, and
-// agree with the scalar one on the whole word.
+// reach with the target residue. Every kernel set must give the word that
+// plain remainders give, with that draw's zero in it.
 TEST(EngineKernels, TwoStepZerosFromLanesSetToThem) {
   constexpr std::uint64_t kFold = kBase + 1;  // m1 − 1, the last step value
   const auto valueLane = [](LaneStart& lanes, std::size_t i, std::uint64_t x) {
@@ -174,19 +202,17 @@ TEST(EngineKernels, TwoStepZerosFromLanesSetToThem) {
     std::uint64_t x1 = acc / kBase - kBase, x2 = acc % kBase;
     if (x2 == 0) x1 -= 1, x2 = kBase;
     ASSERT_TRUE(x1 >= 1 && x1 <= kFold && x2 >= 1 && x2 <= kFold) << freq;
-    ASSERT_TRUE(twoStepZero(test, static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(x2)));
-    for (const std::size_t draw : {0u, 3u, 4u, 7u}) {
+    for (const std::size_t draw : {0u, 3u, 4u, 7u}) {  // the draws of the first group
       LaneStart lanes = laneStart(StdGen{1813953913, 6325});
       valueLane(lanes, 2 * draw, x1);
       valueLane(lanes, 2 * draw + 1, x2);
-      std::uint32_t expected = 0;
+      const std::uint32_t expected = twoStepWord(lanes, size, target);
+      ASSERT_EQ(expected >> draw & 1, 1u) << freq << " draw " << draw;
       for (const Kernels& k : kernelSets()) {
         LaneStart copy = lanes;
         std::uint32_t word = 0;
         k.probes.twoStepBits(copy, test, &word, 1);
-        EXPECT_EQ(word >> draw & 1, 1u) << k.name << " freq " << freq << " draw " << draw;
-        if (std::string(k.name) == "scalar") expected = word;
-        EXPECT_EQ(word, expected) << k.name << " freq " << freq;
+        EXPECT_EQ(word, expected) << k.name << " freq " << freq << " draw " << draw;
       }
     }
   }
