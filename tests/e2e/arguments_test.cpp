@@ -1,6 +1,7 @@
 // When each argument is converted, and what the run does with each outcome:
 // the clocks are read only at the first draw, and a conversion failure ends
-// the run before anything is written.
+// the run before anything is written. These tables are the one place for the
+// normal ends, the conversion failures and the failed clock reading.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +35,8 @@ std::vector<std::string> notedClocks() {
   return env;
 }
 
+// Each run once with the clocks pinned and noted, and once more as it is,
+// with the real clocks, unless the extra environment is what the run needs.
 void expectRuns(const std::vector<Case>& cases, const std::vector<std::string>& extraEnv = {}) {
   for (const Case& c : cases) {
     SCOPED_TRACE(commandLine(c.args));
@@ -43,6 +46,12 @@ void expectRuns(const std::vector<Case>& cases, const std::vector<std::string>& 
     EXPECT_EQ(o.out, c.out);
     EXPECT_EQ(o.err, kHandlerInstalled + c.err);
     EXPECT_EQ(o.status, c.status);
+    if (!extraEnv.empty()) continue;
+    SCOPED_TRACE("with the real clocks");
+    const Outcome real = run({.args = c.args, .argv0 = "quarnel"});
+    EXPECT_EQ(real.out, c.out);
+    EXPECT_EQ(real.err, c.err.starts_with(kClocksRead) ? c.err.substr(kClocksRead.size()) : c.err);
+    EXPECT_EQ(real.status, c.status);
   }
 }
 
@@ -79,6 +88,7 @@ TEST(Arguments, TheClocksAreReadOnceForAllTheDrawsOfARun) {
       {{"4", "3", "1"}, "><><\n><><\n><><\n", kClocksRead, 0},
       // Further arguments are never looked at.
       {{"4", "2", "1", "junk", "(("}, "><><\n><><\n", kClocksRead, 0},
+      {{"1", "2", "x", "ignored"}, "|\n|\n", "", 0},
       // The whole integer syntax reaches all three arguments.
       {{" 0x4 ", "(2)", "-(-1e0)"}, "><><\n><><\n", kClocksRead, 0},
   });
@@ -89,6 +99,7 @@ TEST(Arguments, NegativeCountsAreRefusedBeforeAnyOutput) {
       {{"-1", "1", "3"}, "", "quarnel: width must not be negative\n", 1},
       {{"3", "-1", "3"}, "", "quarnel: height must not be negative\n", 1},
       {{"-1", "-1", "x"}, "", "quarnel: height must not be negative\n", 1},
+      {{"x", "-1", "x"}, "", "quarnel: height must not be negative\n", 1},
       {{"-3", "1", "x"}, "", "quarnel: width must not be negative\n", 1},
       {{"2", "1", "-1e30"}, "||\n", kClocksRead, 0},  // freq may be negative
   });

@@ -1,8 +1,8 @@
-// The endings with status 0 and 1 that involve no signal and no memory
-// limit: what reaches each descriptor and the status, row by row.
-#include <fcntl.h>
+// Endings with a report that the tables of the end-to-end tests leave out:
+// a report nobody can read, and the order in which output and report arrive.
+// (Normal ends, conversion and clock failures: e2e/arguments_test.cpp;
+// refused output: e2e/output_failure_test.cpp.)
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,138 +18,12 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-TEST(NormalEnd, WritesOnlyToStandardOutputWithStatusZero) {
-  struct Case {
-    Args args;
-    std::string out;
-  };
-  const Case cases[] = {
-      {{}, "\"usage: quarnel width height freq\"\n"},
-      {{"1", "2"}, "\"usage: quarnel width height freq\"\n"},
-      {{"abc", "0", "xyz"}, ""},
-      {{"0", "3", "x"}, "\n\n\n"},
-      {{"1", "2", "x", "ignored"}, "|\n|\n"},
-      {{"4", "2", "1"}, "><><\n><><\n"},  // draws, so the clocks are read
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    const Outcome o = run({.args = c.args});
-    EXPECT_EQ(o.out, c.out);
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, 0);
-  }
-}
-
-// Every conversion happens while the first line is built, so nothing has been
-// written; the report is one line, with no empty line after it.
-TEST(ConversionFailure, ReportsTheMessageWithStatusOne) {
-  struct Case {
-    Args args;
-    std::string message;
-  };
-  const Case cases[] = {
-      {{"4", "x", "3"}, "Prelude.read: no parse"},
-      {{"x", "3", "4"}, "Prelude.read: no parse"},
-      {{"4", "3", "x"}, "Prelude.read: no parse"},
-      {{"-1", "3", "3"}, "width must not be negative"},
-      {{"x", "-1", "x"}, "height must not be negative"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    const Outcome o = run({.args = c.args});
-    EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "quarnel: " + c.message + "\n");
-    EXPECT_EQ(o.status, 1);
-  }
-}
-
 TEST(ConversionFailure, WithStandardErrorClosedStillEndsWithStatusOne) {
   const Outcome o = run({.args = {"4", "x", "3"}, .closeStderr = true});
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.signal, 0);
-}
-
-TEST(ClockFailure, ReportsTheRecordAndAnEmptyLine) {
-  struct Case {
-    int errnum;
-    std::string kind;
-  };
-  for (const Case& c : {Case{EFAULT, "failed"}, Case{EPERM, "permission denied"}}) {
-    SCOPED_TRACE(c.kind);
-    Launch l{.args = {"5", "2", "3"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
-    l.env.push_back("PIN_CLOCK_FAIL_ERRNO=" + std::to_string(c.errnum));
-    const Outcome o = run(l);
-    EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "quarnel: getClockTime: " + c.kind + " (" + std::strerror(c.errnum) + ")\n\n");
-    EXPECT_EQ(o.status, 1);
-  }
-}
-
-// A pipe whose reading end is already closed.
-class BrokenPipe {
- public:
-  BrokenPipe() {
-    int fds[2];
-    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-    ::close(fds[0]);
-    write_ = fds[1];
-  }
-  ~BrokenPipe() { ::close(write_); }
-  BrokenPipe(const BrokenPipe&) = delete;
-  BrokenPipe& operator=(const BrokenPipe&) = delete;
-  int fd() const { return write_; }
-
- private:
-  int write_;
-};
-
-// 50 lines of 99 columns stay in the buffer until the end-of-run flush; 1000
-// need a hand-over while lines are added; 64 lines of 127 fill the buffer
-// exactly with the last newline. A refused end-of-run flush is reported like
-// any other refused write: output that never arrived is not a success.
-TEST(OutputFailure, ReportsTheRefusedWriteAndAnEmptyLineWithStatusOne) {
-  enum class Sink { Closed, Full, Broken };
-  struct Case {
-    Sink sink;
-    Args args;
-    std::string location, kind;
-    int errnum;
-  };
-  const Case cases[] = {
-      {Sink::Closed, {"99", "50", "3"}, "hFlush", "invalid argument", EBADF},
-      {Sink::Closed, {"99", "1000", "3"}, "commitAndReleaseBuffer", "invalid argument", EBADF},
-      {Sink::Closed, {"127", "64", "3"}, "hPutChar", "invalid argument", EBADF},
-      {Sink::Full, {"99", "50", "3"}, "hFlush", "resource exhausted", ENOSPC},
-      {Sink::Full, {"99", "1000", "3"}, "commitAndReleaseBuffer", "resource exhausted", ENOSPC},
-      {Sink::Broken, {"99", "50", "3"}, "hFlush", "resource vanished", EPIPE},
-      {Sink::Broken, {"99", "1000", "3"}, "commitAndReleaseBuffer", "resource vanished", EPIPE},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args) + " " + c.location + " " + c.kind);
-    const BrokenPipe broken;
-    Launch l{.args = c.args};
-    if (c.sink == Sink::Closed) l.closeStdout = true;
-    if (c.sink == Sink::Full) l.stdoutPath = "/dev/full";
-    if (c.sink == Sink::Broken) {
-      l.stdoutFd = broken.fd();
-      l.ignoreSigpipe = true;
-    }
-    const Outcome o = run(l);
-    EXPECT_EQ(o.err, outputFailureReport(c.location, c.kind, c.errnum));
-    EXPECT_EQ(o.status, 1);
-  }
-}
-
-TEST(OutputFailure, ToAGoneReaderEndsBySigpipeWhenItIsNotIgnored) {
-  for (const Args& args : {Args{"99", "50", "3"}, Args{"99", "1000", "3"}}) {
-    SCOPED_TRACE(::testing::PrintToString(args));
-    const BrokenPipe broken;
-    const Outcome o = run({.args = args, .stdoutFd = broken.fd()});
-    EXPECT_EQ(o.signal, SIGPIPE);
-    EXPECT_EQ(o.err, "");
-  }
 }
 
 // Pinned clocks, and the first `count` writes on descriptor 1 refused with

@@ -101,19 +101,11 @@ TEST(Interrupt, InAWriteThatFailsEndsAsInterrupted) {
   for (const Sink sink : {Sink::GoneReader, Sink::Full, Sink::Closed}) {
     for (const char* height : {"1000", "10"}) {
       SCOPED_TRACE(std::to_string(static_cast<int>(sink)) + " height " + height);
-      int fds[2];
-      ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-      ::close(fds[0]);
       Launch l{.args = {"99", height, "3"}};
-      if (sink == Sink::GoneReader) {
-        l.stdoutFd = fds[1];
-        l.ignoreSigpipe = true;
-      }
+      l.readerGone = l.ignoreSigpipe = sink == Sink::GoneReader;
       if (sink == Sink::Full) l.stdoutPath = "/dev/full";
-      if (sink == Sink::Closed) l.closeStdout = true;
-      const Outcome o = run(interruptedIn("write:1", l));
-      ::close(fds[1]);
-      expectInterrupted(o);
+      l.closeStdout = sink == Sink::Closed;
+      expectInterrupted(run(interruptedIn("write:1", l)));
     }
   }
 }

@@ -23,6 +23,12 @@ namespace {
 void setStdout(const Launch& l, int pipeEnd) {
   if (l.closeStdout) {
     ::close(1);
+  } else if (l.readerGone) {
+    int fds[2];
+    if (::pipe(fds) != 0) ::_exit(127);
+    ::close(fds[0]);
+    ::dup2(fds[1], 1);
+    if (fds[1] != 1) ::close(fds[1]);
   } else if (l.stdoutPath) {
     const int fd = ::open(l.stdoutPath->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) ::_exit(127);

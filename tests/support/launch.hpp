@@ -18,6 +18,7 @@ struct Launch {
   std::optional<std::string> stdoutPath;  // open this file as descriptor 1 instead of a pipe
   std::optional<int> stdoutFd;            // or hand the child this descriptor as 1
   bool closeStdout = false;
+  bool readerGone = false;  // descriptor 1 a pipe whose reading end is already closed
   bool closeStderr = false;
   bool ignoreSigpipe = false;
   std::optional<rlim_t> addressSpace;  // RLIMIT_AS in bytes
