@@ -100,8 +100,9 @@ void expectModelGrid(const std::string& freq, std::size_t height, const Clocks& 
   EXPECT_EQ(o.status, 0);
 }
 
-// The first draw, one inside the first batch of draws (lane 13 of its
-// second group) and one in the second batch.
+// The first draw, one inside the first batch of draws (neither at the start
+// of a word of 32 outcomes nor of a group of 16 lanes) and one in the second
+// batch.
 constexpr unsigned long kPositions[] = {0, 45, 16389};
 
 void expectModelGrids(const std::vector<std::string>& freqs) {
@@ -150,7 +151,8 @@ TEST(GridSizes, PowersOfTwoMatchTheModel) {
   expectModelGrids({"4", "1024", "65536", "1073741824", "-2", "-1022", "-1073741822"});
 }
 
-// Sizes past m1 / 3 have two step values that give 0, past m1 / 2 one. Below
+// Sizes past m1 / 3 have at most two step values that give 0, past m1 / 2
+// one or two: the engines compare the components' difference with them. Below
 // zero, 1431655708 divides kBase + m1 − 1 + 1, so one of its two zeros is a
 // step with equal components.
 TEST(GridSizes, LargeOneStepSizesMatchTheModel) {
