@@ -92,6 +92,18 @@ TEST(Interrupt, AtTheFirstDrawEndsTheRunBeforeAnyLine) {
   }
 }
 
+// A signal that comes in a write lets that write finish, and the run ends
+// right after it: exactly the bytes of the writes so far arrive.
+TEST(Interrupt, InAWriteEndsTheRunOnceThatWriteIsDone) {
+  for (const int write : {1, 5}) {
+    SCOPED_TRACE(write);
+    const Outcome o =
+        run(interruptedIn("write:" + std::to_string(write), {.args = {"127", "1000", "3"}}));
+    expectInterrupted(o);
+    EXPECT_TRUE(sameBytes(o.out, firstLines(static_cast<std::size_t>(write) * kWrite)));
+  }
+}
+
 // A write that the signal comes in and that then fails: the failure on its
 // way to the report meets the interrupt first, so the run ends as interrupted,
 // not with the failed write's report. The same when the failing write is the
