@@ -9,11 +9,11 @@
 
 #include "command_line.hpp"
 #include "support/launch.hpp"
+#include "support/texts.hpp"
 
 namespace quarnel::test {
 namespace {
 
-const std::string kUsageLine = "\"usage: quarnel width height freq\"\n";
 const std::string kNoParse = "quarnel: Prelude.read: no parse\n";
 // What the stand-ins note on standard error: every run installs its SIGINT
 // handler first, without SA_RESTART or any other flag; a run that draws reads
@@ -30,7 +30,7 @@ struct Case {
 
 // Pinned clocks that note each reading on standard error.
 std::vector<std::string> notedClocks() {
-  std::vector<std::string> env = pinnedClocks(1100000000, 3000);
+  std::vector<std::string> env = pinnedClocks(kSeconds, kCpuMicros);
   env.push_back("PIN_CLOCK_LOG=2");
   return env;
 }

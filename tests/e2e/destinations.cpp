@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "descriptors.hpp"
+#include "support/descriptors.hpp"
 
 namespace quarnel::test {
 namespace {

@@ -12,9 +12,6 @@
 namespace quarnel::test {
 namespace {
 
-constexpr long kSeconds = 1100000000;
-constexpr long kCpuMicros = 3000;  // with kSeconds: seed 13582500000000
-
 struct Case {
   std::size_t width;
   std::size_t height;

@@ -9,13 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "command_line.hpp"
-#include "descriptors.hpp"
 #include "grid_model.hpp"
+#include "support/descriptors.hpp"
 #include "support/launch.hpp"
+#include "support/texts.hpp"
 
 namespace quarnel::test {
 namespace {
@@ -27,10 +29,6 @@ struct Case {
   std::vector<std::string> args;
   std::string location;  // of the first refused write; empty: nothing is written
 };
-
-std::string report(const std::string& location, const std::string& failure) {
-  return "quarnel: <stdout>: " + location + ": " + failure + "\n\n";
-}
 
 // The first refused write is reported wherever it happens: while lines are
 // produced, or at the flush after the last line (where output that never
@@ -45,7 +43,7 @@ const std::vector<Case> kRefusals = {
     {{"5", "0", "3"}, ""},                           // nothing to write
 };
 
-void expectRefusals(const Launch& base, const std::string& failure) {
+void expectRefusals(const Launch& base, const std::string& kind, int errnum) {
   for (const Case& c : kRefusals) {
     for (const std::string& freq : kFreqOfEveryKind) {
       Launch l = base;
@@ -53,18 +51,18 @@ void expectRefusals(const Launch& base, const std::string& failure) {
       l.argv0 = "quarnel";
       SCOPED_TRACE(commandLine(l.args));
       const Outcome o = run(l);
-      EXPECT_EQ(o.err, c.location.empty() ? "" : report(c.location, failure));
+      EXPECT_EQ(o.err, c.location.empty() ? "" : refusedOutputReport(c.location, kind, errnum));
       EXPECT_EQ(o.status, c.location.empty() ? 0 : 1);
     }
   }
 }
 
 TEST(RefusedOutput, AFullDeviceIsReported) {
-  expectRefusals({.stdoutPath = "/dev/full"}, "resource exhausted (No space left on device)");
+  expectRefusals({.stdoutPath = "/dev/full"}, "resource exhausted", ENOSPC);
 }
 
 TEST(RefusedOutput, AClosedStandardOutputIsReported) {
-  expectRefusals({.closeStdout = true}, "invalid argument (Bad file descriptor)");
+  expectRefusals({.closeStdout = true}, "invalid argument", EBADF);
 }
 
 // The reader closes its end after the first bytes have arrived (or before
@@ -105,7 +103,7 @@ TEST(RefusedOutput, AGoneReaderIsReportedWhenSigpipeIsIgnored) {
   for (const Case& c : kReaderGone) {
     SCOPED_TRACE(commandLine(c.args));
     const Outcome o = runUntilTheReaderGoes(c, true);
-    EXPECT_EQ(o.err, report(c.location, "resource vanished (Broken pipe)"));
+    EXPECT_EQ(o.err, refusedOutputReport(c.location, "resource vanished", EPIPE));
     EXPECT_EQ(o.status, 1);
   }
 }
@@ -132,7 +130,6 @@ bool waitUntilFull(int readEnd, int capacity, pid_t writer) {
 // are refused with EAGAIN, and the program must wait and write again. The
 // reader takes one page only each time the pipe has been filled up.
 TEST(NonBlockingOutput, APipeThatFillsUpStillGetsTheWholeOutput) {
-  constexpr long kSeconds = 1100000000, kCpuMicros = 3000;
   constexpr std::size_t kWidth = 127, kHeight = 4096;  // whole buffers of 8192 bytes
   Channel pipe = makePipe();
   ASSERT_EQ(::fcntl(pipe.theirs.get(), F_SETFL, O_NONBLOCK), 0);

@@ -10,14 +10,11 @@
 #include "destinations.hpp"
 #include "grid_model.hpp"
 #include "support/launch.hpp"
+#include "support/texts.hpp"
 #include "syscall_trace.hpp"
 
 namespace quarnel::test {
 namespace {
-
-constexpr long kSeconds = 1100000000;
-constexpr long kCpuMicros = 3000;
-const std::string kUsageLine = "\"usage: quarnel width height freq\"\n";
 
 // The sizes of the writes are seen through strace; without it these tests
 // fail rather than pass unseen.

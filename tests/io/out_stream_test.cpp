@@ -8,6 +8,7 @@
 
 #include "fake_system.hpp"
 #include "io/lazy_out_stream.hpp"
+#include "support/texts.hpp"
 
 namespace quarnel::io {
 namespace {
@@ -146,20 +147,19 @@ TEST(OutStreamLines, WriteCallsPerMode) {
 }
 
 TEST(OutStreamPrint, UsageLineGoesOutInOneCall) {
-  const std::string usage = "\"usage: quarnel width height freq\"\n";
   {
     FakeSystem terminal(true);
     OutStream out(terminal, "<stdout>");
-    out.print("usage: quarnel width height freq");
-    EXPECT_EQ(terminal.offers, std::vector<std::string>{usage});
+    out.print(quarnel::test::kUsage);
+    EXPECT_EQ(terminal.offers, std::vector<std::string>{quarnel::test::kUsageLine});
   }
   {
     FakeSystem pipe(false);
     OutStream out(pipe, "<stdout>");
-    out.print("usage: quarnel width height freq");
+    out.print(quarnel::test::kUsage);
     EXPECT_TRUE(pipe.offers.empty());
     out.hFlush();
-    EXPECT_EQ(pipe.offers, std::vector<std::string>{usage});
+    EXPECT_EQ(pipe.offers, std::vector<std::string>{quarnel::test::kUsageLine});
   }
 }
 

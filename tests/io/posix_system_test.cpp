@@ -11,35 +11,22 @@
 #include <thread>
 
 #include "base/interrupt.hpp"
+#include "support/descriptors.hpp"
 
 namespace quarnel::io {
 namespace {
 
-struct Pipe {
-  int fds[2] = {-1, -1};
-  Pipe() {
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-  }
-  ~Pipe() {
-    for (int fd : fds)
-      if (fd >= 0) ::close(fd);
-  }
-  Pipe(const Pipe&) = delete;
-  Pipe& operator=(const Pipe&) = delete;
-  void closeReader() {
-    ::close(fds[0]);
-    fds[0] = -1;
-  }
-};
+using quarnel::test::Channel;
+using quarnel::test::makePipe;
 
 TEST(PosixSystem, WritesToThePipeAndIsNoTerminal) {
-  Pipe p;
-  PosixSystem sys(p.fds[1]);
+  const Channel p = makePipe();
+  PosixSystem sys(p.theirs.get());
   EXPECT_FALSE(sys.isTerminal());
   const WriteResult r = sys.write("abc", 3);
   EXPECT_EQ(r.count, 3);
   char buf[8] = {};
-  ASSERT_EQ(::read(p.fds[0], buf, sizeof buf), 3);
+  ASSERT_EQ(::read(p.ours.get(), buf, sizeof buf), 3);
   EXPECT_EQ(std::string(buf, 3), "abc");
   // Its checkpoint is the run's: nothing without an interrupt, the end of
   // the process with one.
@@ -67,10 +54,9 @@ TEST(PosixSystem, ATerminalIsOne) {
 
 TEST(PosixSystem, RefusalsComeBackWithTheirErrorNumber) {
   {
-    Pipe p;
-    const int fd = p.fds[1];
-    p.fds[1] = -1;
-    ::close(fd);
+    Channel p = makePipe();
+    const int fd = p.theirs.get();
+    p.theirs.reset();
     PosixSystem sys(fd);
     EXPECT_FALSE(sys.isTerminal());
     const WriteResult r = sys.write("x", 1);
@@ -82,9 +68,9 @@ TEST(PosixSystem, RefusalsComeBackWithTheirErrorNumber) {
     }, old{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &old), 0);
-    Pipe p;
-    p.closeReader();
-    PosixSystem sys(p.fds[1]);
+    Channel p = makePipe();
+    p.ours.reset();
+    PosixSystem sys(p.theirs.get());
     const WriteResult r = sys.write("x", 1);
     ::sigaction(SIGPIPE, &old, nullptr);
     EXPECT_EQ(r.count, -1);
@@ -93,9 +79,9 @@ TEST(PosixSystem, RefusalsComeBackWithTheirErrorNumber) {
 }
 
 TEST(PosixSystem, WaitReturnsOnceAFullPipeIsDrained) {
-  Pipe p;
-  ASSERT_EQ(::fcntl(p.fds[1], F_SETFL, O_NONBLOCK), 0);
-  PosixSystem sys(p.fds[1]);
+  const Channel p = makePipe();
+  ASSERT_EQ(::fcntl(p.theirs.get(), F_SETFL, O_NONBLOCK), 0);
+  PosixSystem sys(p.theirs.get());
   const std::string block(4096, 'x');
   std::size_t filled = 0;
   WriteResult r{};
@@ -106,7 +92,7 @@ TEST(PosixSystem, WaitReturnsOnceAFullPipeIsDrained) {
     std::string buf(filled, '\0');
     std::size_t got = 0;
     while (got < filled) {
-      const ssize_t n = ::read(p.fds[0], buf.data() + got, filled - got);
+      const ssize_t n = ::read(p.ours.get(), buf.data() + got, filled - got);
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/launch.hpp"
+#include "support/texts.hpp"
 #include "watch.hpp"
 
 namespace quarnel::test {
@@ -63,7 +64,7 @@ TEST(OutputFailure, PendingOutputArrivesBeforeTheReport) {
     const std::string lines = pinnedGrid(c.args[0], c.args[1], c.args[2])
                                   .substr(0, c.linesBefore * (std::stoul(c.args[0]) + 1));
     EXPECT_TRUE(
-        sameBytes(o.out, lines + outputFailureReport(c.location, "resource exhausted", ENOSPC)));
+        sameBytes(o.out, lines + refusedOutputReport(c.location, "resource exhausted", ENOSPC)));
     EXPECT_EQ(o.status, 1);
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/descriptors.hpp"
 #include "support/launch.hpp"
 #include "watch.hpp"
 
@@ -145,28 +146,6 @@ TEST(Interrupt, WhileALineIsBuiltDropsWhatIsPending) {
   expectInterrupted(o);
 }
 
-// A pipe the test holds both ends of, for a child whose output it reads only
-// after the end (or never).
-class OwnPipe {
- public:
-  OwnPipe() { EXPECT_EQ(::pipe2(fds_, O_CLOEXEC), 0); }
-  ~OwnPipe() {
-    ::close(fds_[0]);
-    closeWriteEnd();
-  }
-  OwnPipe(const OwnPipe&) = delete;
-  OwnPipe& operator=(const OwnPipe&) = delete;
-  int readEnd() const { return fds_[0]; }
-  int writeEnd() const { return fds_[1]; }
-  void closeWriteEnd() {
-    if (fds_[1] >= 0) ::close(fds_[1]);
-    fds_[1] = -1;
-  }
-
- private:
-  int fds_[2] = {-1, -1};
-};
-
 // The first draw reads the clocks, and the pinned clocks log it: from then on
 // the 2000000000 columns of the only line are being made, in whichever way
 // freq calls for (one-step draws, two-step draws, or pairs only). Were the
@@ -174,19 +153,19 @@ class OwnPipe {
 TEST(Interrupt, StopsAVeryLongLineWhileItIsBuilt) {
   for (const char* freq : {"3", "4294967296", "1"}) {
     SCOPED_TRACE(freq);
-    OwnPipe out, log;
-    ASSERT_EQ(::fcntl(log.writeEnd(), F_SETFD, 0), 0);  // the child inherits it
+    Channel out = makePipe(), log = makePipe();
+    ASSERT_EQ(::fcntl(log.theirs.get(), F_SETFD, 0), 0);  // the child inherits it
     Launch l{.args = {"2000000000", "1", freq},
              .env = pinnedClocks(kSeconds, kCpuMicros),
-             .stdoutFd = out.writeEnd()};
-    l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.writeEnd()));
+             .stdoutFd = out.theirs.get()};
+    l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.theirs.get()));
     Child c(l);
-    log.closeWriteEnd();
+    log.theirs.reset();
     const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
-    ASSERT_EQ(readAtLeast(log.readEnd(), started.size()), started);
+    ASSERT_EQ(readAtLeast(log.ours.get(), started.size()), started);
     c.signal(SIGINT);
     expectInterrupted(c.finish());
-    EXPECT_EQ(bytesInPipe(out.readEnd()), 0);
+    EXPECT_EQ(bytesInPipe(out.ours.get()), 0);
   }
 }
 
@@ -268,19 +247,19 @@ TEST_F(BlockedWriter, ASecondInterruptEndsTheProcessAtOnceAndSilently) {
 // A descriptor in non-blocking mode: the run waits for it to become writable
 // after EAGAIN, and an interrupt ends that wait at once, with the pipe still full.
 TEST(Interrupt, EndsTheWaitForAWritableDescriptorAtOnce) {
-  OwnPipe out;
-  ASSERT_EQ(::fcntl(out.writeEnd(), F_SETFL, O_NONBLOCK), 0);
+  Channel out = makePipe();
+  ASSERT_EQ(::fcntl(out.theirs.get(), F_SETFL, O_NONBLOCK), 0);
   Launch l = longRun();
-  l.stdoutFd = out.writeEnd();
+  l.stdoutFd = out.theirs.get();
   Child c(l);
-  out.closeWriteEnd();
-  const int capacity = pipeCapacity(out.readEnd());
+  out.theirs.reset();
+  const int capacity = pipeCapacity(out.ours.get());
   ASSERT_TRUE(waitUntil(
-      [&] { return bytesInPipe(out.readEnd()) == capacity && procState(c.pid()) == 'S'; }));
+      [&] { return bytesInPipe(out.ours.get()) == capacity && procState(c.pid()) == 'S'; }));
   c.signal(SIGINT);
   ASSERT_TRUE(waitUntil([&] { return procState(c.pid()) == 'Z'; }));
   expectInterrupted(c.finish());
-  const std::string got = readAtLeast(out.readEnd(), static_cast<std::size_t>(capacity) + 1);
+  const std::string got = readAtLeast(out.ours.get(), static_cast<std::size_t>(capacity) + 1);
   EXPECT_TRUE(sameBytes(got, firstLines(got.size())));
   EXPECT_EQ(got.size(), static_cast<std::size_t>(capacity));
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/launch.hpp"
+#include "support/texts.hpp"
 #include "watch.hpp"
 
 namespace quarnel::test {
@@ -73,7 +74,7 @@ TEST(ProgramName, IsTheInvokedPathAfterItsLastSlash) {
 // usage line cannot reach a closed descriptor, which gives a report to read.
 TEST(ProgramName, WithoutArgumentVectorIsTheProgramsOwn) {
   const Outcome o = run({.closeStdout = true, .emptyArgv = true});
-  EXPECT_EQ(o.err, outputFailureReport("hFlush", "invalid argument", EBADF));
+  EXPECT_EQ(o.err, refusedOutputReport("hFlush", "invalid argument", EBADF));
   EXPECT_EQ(o.status, 1);
 }
 

@@ -110,8 +110,4 @@ std::string pinnedGrid(const std::string& width, const std::string& height,
          << " were expected, the first difference at byte " << (parted.first - got.begin());
 }
 
-std::string outputFailureReport(const std::string& location, const std::string& kind, int errnum) {
-  return "quarnel: <stdout>: " + location + ": " + kind + " (" + std::strerror(errnum) + ")\n\n";
-}
-
 }  // namespace quarnel::test

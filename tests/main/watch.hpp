@@ -31,20 +31,12 @@ bool signalPending(pid_t pid, int sig);
 // Waits until the process is asleep (blocked in a system call) or gone.
 bool waitAsleepOrGone(pid_t pid);
 
-// The clock readings that make every grid below reproducible.
-inline constexpr long kSeconds = 1100000000;
-inline constexpr long kCpuMicros = 3000;
-
-// The grid a complete run prints with those clocks.
+// The grid a complete run prints with the pinned clocks.
 std::string pinnedGrid(const std::string& width, const std::string& height,
                        const std::string& freq);
 
 // Whether two byte strings are equal; when not, says where they part instead
 // of printing megabytes of grid.
 ::testing::AssertionResult sameBytes(const std::string& got, const std::string& want);
-
-// Descriptor 2's report for a refused write: "<stdout>: <location>: <kind>
-// (<C library text>)" and the empty line that follows it.
-std::string outputFailureReport(const std::string& location, const std::string& kind, int errnum);
 
 }  // namespace quarnel::test

@@ -11,6 +11,7 @@
 #include "io/io_error.hpp"
 #include "random/range.hpp"
 #include "random/the_std_gen.hpp"
+#include "support/descriptors.hpp"
 
 // The clock functions of this executable are the pinned stand-ins, steered
 // through their environment variables.
@@ -42,31 +43,17 @@ class PinnedClocks {
 // Collects the names of the clock calls made while it lives, in order.
 class ClockLog {
  public:
-  ClockLog() {
-    if (::pipe(fds_) != 0) throw std::runtime_error("pipe");
-    ::setenv("PIN_CLOCK_LOG", std::to_string(fds_[1]).c_str(), 1);
-  }
-  ~ClockLog() {
-    ::unsetenv("PIN_CLOCK_LOG");
-    ::close(fds_[0]);
-    if (fds_[1] >= 0) ::close(fds_[1]);
-  }
-  ClockLog(const ClockLog&) = delete;
-  ClockLog& operator=(const ClockLog&) = delete;
+  ClockLog() { ::setenv("PIN_CLOCK_LOG", std::to_string(pipe_.theirs.get()).c_str(), 1); }
+  ~ClockLog() { ::unsetenv("PIN_CLOCK_LOG"); }
 
   std::string calls() {
     ::unsetenv("PIN_CLOCK_LOG");
-    ::close(fds_[1]);
-    fds_[1] = -1;
-    std::string out;
-    char buf[256];
-    for (ssize_t n; (n = ::read(fds_[0], buf, sizeof buf)) > 0;)
-      out.append(buf, static_cast<std::size_t>(n));
-    return out;
+    pipe_.theirs.reset();
+    return quarnel::test::drain(pipe_.ours.get());
   }
 
  private:
-  int fds_[2] = {-1, -1};
+  quarnel::test::Channel pipe_ = quarnel::test::makePipe();
 };
 
 // User and system time both count, each with its own seconds and

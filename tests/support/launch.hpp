@@ -78,4 +78,9 @@ std::vector<std::string> pinnedClocks(const Clocks& clocks);
 // part-way through its second, which must not count.
 std::vector<std::string> pinnedClocks(long seconds, long cpuMicros);
 
+// The clock readings that make the tests' grids reproducible: the seed is
+// then 1100000000 × 12345 + 3000 × 10^12 = 13582500000000.
+inline constexpr long kSeconds = 1100000000;
+inline constexpr long kCpuMicros = 3000;
+
 }  // namespace quarnel::test

@@ -1,4 +1,4 @@
-#include "descriptors.hpp"
+#include "support/descriptors.hpp"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace quarnel::test {
 namespace {
@@ -37,6 +38,10 @@ Channel makePipe() {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) fail("pipe2");
   return {Fd(fds[0]), Fd(fds[1])};
+}
+
+Fd makeBrokenPipe() {
+  return std::move(makePipe().theirs);
 }
 
 Channel makeRecordSocket() {

@@ -1,6 +1,6 @@
 #pragma once
-// Descriptors that the tests hand to the program as its standard output, and
-// ways of collecting what arrives at the other end. Every descriptor is made
+// Descriptors that the tests hand to the program (or to the output code) as
+// standard output, and ways of collecting what arrives at the other end. Every descriptor is made
 // close-on-exec: the launcher gives the child only the one it names.
 #include <string>
 #include <vector>
@@ -32,6 +32,8 @@ struct Channel {
 };
 
 Channel makePipe();
+// The writing end of a pipe whose reading end is already closed.
+Fd makeBrokenPipe();
 // A socket that keeps the boundary of every write: each receive gives what
 // one write(2) sent.
 Channel makeRecordSocket();
