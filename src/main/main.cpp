@@ -28,7 +28,6 @@ std::vector<std::string_view> getArgs(int argc, char** argv) {
     run(args, stdoutStream());
     checkpoint();
     stdoutStream().get().hFlush();
-    // Standard error is unbuffered: its flush makes no call.
   } catch (const ErrorCall& e) {
     topHandler(e);
   } catch (const io::IOException& e) {

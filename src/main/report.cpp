@@ -18,9 +18,6 @@ void flushIgnoringFailure() {
   }
 }
 
-// Standard error is unbuffered and holds nothing: flushing it makes no call.
-void flushStderr() {}
-
 }  // namespace
 
 void reportError(const Failure& failure) {
@@ -37,7 +34,6 @@ void topHandler(Failure failure) {
     try {
       checkpoint();
       flushIgnoringFailure();
-      flushStderr();
       reportError(failure);
       ::_exit(1);
     } catch (const ErrorCall& e) {

@@ -46,7 +46,7 @@ bool waitUntil(const std::function<bool()>& holds) {
   const auto deadline = Clock::now() + kPatience;
   while (!holds()) {
     if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));  // a poll interval, not a guess
+    std::this_thread::sleep_for(std::chrono::microseconds(200));  // a poll interval
   }
   return true;
 }

@@ -9,7 +9,7 @@ namespace quarnel::random {
 
 // Entry b holds the bytes of eight draws, bit j set where draw j gives 0,
 // right-aligned in 16 bytes in reverse draw order (draw 0 takes the highest
-// addresses): "<>" for a pair read backwards, "|" for a bar. A store of all
+// addresses): the pair "><" reversed, "|" for a bar. A store of all
 // 16 bytes ending at the stream's bottom, followed by a step down of
 // length[b] bytes, appends the eight draws; the bytes below are overwritten
 // by the next store.
