@@ -6,13 +6,21 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
+
+#include "base/memory.hpp"
 
 #ifdef QUARNEL_SANITIZED
 // A refusal must come back to the allocation function under the sanitizer
-// too, as it does from the C library.
+// too, as it does from the C library; the sanitizer notes it on standard
+// error first.
+extern "C" const char* __asan_default_options();
 extern "C" const char* __asan_default_options() {
   return "allocator_may_return_null=1";
 }
+constexpr const char* kFirstOnStderr = "";
+#else
+constexpr const char* kFirstOnStderr = "^";
 #endif
 
 namespace {
@@ -38,8 +46,16 @@ TEST(AlignedNew, GivesTheAlignmentAskedFor) {
 
 constexpr std::size_t kRefused = std::size_t{1} << 62;
 
-TEST(AlignedNew, ARefusalEndsTheRunAsOutOfMemory) {
-  const char* const report = "^quarnel: out of memory \\(requested 4611686018427387904 bytes\\)\n$";
+// The ending every refusal leads to. Calling it also links the program's
+// allocation functions into this test ahead of any a sanitizer brings.
+TEST(AlignedNew, ARefusalEndsWithTheOutOfMemoryReport) {
+  EXPECT_EXIT(quarnel::outOfMemory(1234), ::testing::ExitedWithCode(1),
+              "^quarnel: out of memory \\(requested 1234 bytes\\)\n$");
+}
+
+TEST(AlignedNew, ARefusedAllocationEndsTheRunAsOutOfMemory) {
+  const std::string report = std::string(kFirstOnStderr) +
+                             "quarnel: out of memory \\(requested 4611686018427387904 bytes\\)\n$";
   EXPECT_EXIT(
       {
         void* volatile p = ::operator new (kRefused, std::align_val_t{64});
