@@ -26,28 +26,30 @@ void steps(LaneStart& lanes, std::uint32_t* values, std::size_t count) {
   }
 }
 
-void oneStepBits(LaneStart& lanes, const OneStepTest& test, std::uint32_t* bits,
-                 std::size_t words) {
+// Outcomes of words · 32 draws of kSteps steps each, one bit per draw;
+// zero(x) tells whether the draw of the step values x[0, kSteps) gives 0.
+template <std::size_t kSteps, class Zero>
+void outcomeBits(LaneStart& lanes, std::uint32_t* bits, std::size_t words, Zero zero) {
   for (std::size_t w = 0; w < words; ++w) {
-    std::uint32_t values[32];
-    steps(lanes, values, 32);
+    std::uint32_t values[32 * kSteps];
+    steps(lanes, values, 32 * kSteps);
     std::uint32_t word = 0;
     for (std::size_t i = 0; i < 32; ++i)
-      word |= static_cast<std::uint32_t>(oneStepZero(test, values[i])) << i;
+      word |= static_cast<std::uint32_t>(zero(values + kSteps * i)) << i;
     bits[w] = word;
   }
 }
 
+void oneStepBits(LaneStart& lanes, const OneStepTest& test, std::uint32_t* bits,
+                 std::size_t words) {
+  outcomeBits<1>(lanes, bits, words,
+                 [&](const std::uint32_t* x) { return oneStepZero(test, x[0]); });
+}
+
 void twoStepBits(LaneStart& lanes, const TwoStepTest& test, std::uint32_t* bits,
                  std::size_t words) {
-  for (std::size_t w = 0; w < words; ++w) {
-    std::uint32_t values[64];
-    steps(lanes, values, 64);
-    std::uint32_t word = 0;
-    for (std::size_t i = 0; i < 32; ++i)
-      word |= static_cast<std::uint32_t>(twoStepZero(test, values[2 * i], values[2 * i + 1])) << i;
-    bits[w] = word;
-  }
+  outcomeBits<2>(lanes, bits, words,
+                 [&](const std::uint32_t* x) { return twoStepZero(test, x[0], x[1]); });
 }
 
 void stepValues(LaneStart& lanes, std::uint32_t* out, std::size_t groups) {
