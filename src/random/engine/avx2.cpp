@@ -107,7 +107,7 @@ struct ByteSink {
   char* bottom;
   [[gnu::always_inline]] void put(unsigned zeros) {
     const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kExpansion.bytes[zeros].data()));
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kExpansion.bytes[zeros]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bottom - 16), bytes);
     bottom -= kExpansion.length[zeros];
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The bytes that eight consecutive draws put into the draw stream, for every
-// pattern of outcomes. Data only, built at compile time: every kernel unit may
-// read it, whatever instructions it is compiled for.
-#include <array>
+// pattern of outcomes. Data only, built at compile time, in plain arrays
+// that are read without any function: every kernel unit may read it,
+// whatever instructions it is compiled for.
+#include <cstddef>
 #include <cstdint>
 
 namespace quarnel::random {
@@ -14,8 +15,8 @@ namespace quarnel::random {
 // length[b] bytes, appends the eight draws; the bytes below are overwritten
 // by the next store.
 struct Expansion {
-  std::array<std::array<char, 16>, 256> bytes{};
-  std::array<std::uint8_t, 256> length{};
+  char bytes[256][16]{};
+  std::uint8_t length[256]{};
 };
 
 consteval Expansion makeExpansion() {

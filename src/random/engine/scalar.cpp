@@ -59,7 +59,7 @@ void stepValues(LaneStart& lanes, std::uint32_t* out, std::size_t groups) {
 char* expand(std::uint32_t word, char* bottom) {
   for (unsigned shift = 0; shift < 32; shift += 8) {
     const unsigned b = word >> shift & 0xFF;
-    for (int i = 0; i < 16; ++i) bottom[i - 16] = kExpansion.bytes[b][static_cast<std::size_t>(i)];
+    for (int i = 0; i < 16; ++i) bottom[i - 16] = kExpansion.bytes[b][i];
     bottom -= kExpansion.length[b];
   }
   return bottom;
