@@ -16,10 +16,11 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "args/chars.hpp"
-#include "args/scale.hpp"
 #include "base/failure.hpp"
+#include "base/interrupt.hpp"
 
 namespace quarnel::args {
 namespace {
@@ -32,7 +33,7 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : text_(text) {}
 
-  mpz_class text() {
+  Scaled text() {
     bool negate = false;
     std::size_t open = 0;
     for (;;) {  // signed := "-" w signed | "(" w signed w ")" | literal
@@ -48,7 +49,7 @@ class Reader {
         break;
       }
     }
-    mpz_class value = literal();
+    Scaled value = literal();
     for (; open > 0; --open) {
       skipSpace();
       if (!at(')')) noParse();
@@ -56,17 +57,17 @@ class Reader {
     }
     skipSpace();
     if (pos_ != text_.size()) noParse();
-    if (negate) value = -value;
+    if (negate) value.mantissa = -value.mantissa;
     return value;
   }
 
  private:
-  mpz_class literal() {
+  Scaled literal() {
     if (!isDecDigit(peek())) noParse();
     if (at('0')) {
       const unsigned char radix = peek(1);
-      if ((radix == 'x' || radix == 'X') && isHexDigit(peek(2))) return radixDigits(16);
-      if ((radix == 'o' || radix == 'O') && isOctDigit(peek(2))) return radixDigits(8);
+      if ((radix == 'x' || radix == 'X') && isHexDigit(peek(2))) return {radixDigits(16), 0};
+      if ((radix == 'o' || radix == 'O') && isOctDigit(peek(2))) return {radixDigits(8), 0};
     }
     mpz_class mantissa = digits(10);
     if (at('.') && isDecDigit(peek(1))) noParse();  // a fraction: rational
@@ -77,10 +78,10 @@ class Reader {
         pos_ = first;
         mpz_class exponent = digits(10);
         if (sign == '-' && exponent != 0) noParse();  // a negative exponent: rational
-        return timesPowerOfTen(mantissa, exponent);
+        return {std::move(mantissa), std::move(exponent)};
       }
     }
-    return mantissa;
+    return {std::move(mantissa), 0};
   }
 
   mpz_class radixDigits(int base) {
@@ -112,8 +113,13 @@ class Reader {
 
 }  // namespace
 
-mpz_class read(std::string_view text) {
+Scaled readScaled(std::string_view text) {
+  const PureWork pure;  // long digit runs take their time
   return Reader(text).text();
+}
+
+mpz_class read(std::string_view text) {
+  return multiplyOut(readScaled(text));
 }
 
 }  // namespace quarnel::args

@@ -7,9 +7,13 @@
 namespace quarnel {
 
 volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t pureWorkDepth = 0;
 
+// Everything here is async-signal-safe: the report line is one writev of
+// fixed parts, and _exit runs no handlers and flushes nothing.
 extern "C" void shutdown_handler(int) {
   if (interrupted) ::_exit(252);
+  if (pureWorkDepth > 0) actOnInterrupt();
   interrupted = 1;
 }
 
@@ -22,6 +26,7 @@ bool installShutdownHandler() {
 }
 
 void actOnInterrupt() {
+  leavePureWorkForReport();
   interrupted = 0;
   errorBelch("interrupted");
   ::_exit(252);

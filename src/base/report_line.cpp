@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <cstring>
 
+#include "base/interrupt.hpp"
+
 namespace quarnel {
 namespace {
 
@@ -22,6 +24,7 @@ void setProgName(const char* invokedPath) {
 }
 
 void errorBelch(std::string_view message) {
+  leavePureWorkForReport();
   iovec parts[] = {
       {const_cast<char*>(prog_name), std::strlen(prog_name)},
       {const_cast<char*>(": "), 2},

@@ -1,24 +1,66 @@
 #include "main/counts.hpp"
 
-#include <cstdint>
+#include <climits>
 #include <string>
+#include <utility>
 
 #include "args/read.hpp"
 #include "base/failure.hpp"
 #include "base/memory.hpp"
 
 namespace quarnel {
+namespace {
 
-mpz_class readCount(std::string_view text, const char* name) {
-  mpz_class value = args::read(text);
-  if (value < 0) throw ErrorCall{std::string(name) + " must not be negative"};
+// mantissa × 10^exponent ≥ 2^(3 × exponent) for a mantissa of at least 1,
+// since 10 > 2^3: a bound that needs only the exponent.
+bool atLeastTwoToThe(const args::Scaled& v, unsigned long bits) {
+  return v.exponent * 3 >= bits;
+}
+
+}  // namespace
+
+args::Scaled readCount(std::string_view text, const char* name) {
+  args::Scaled value = args::readScaled(text);
+  if (value.mantissa < 0) throw ErrorCall{std::string(name) + " must not be negative"};
   return value;
 }
 
-std::size_t widthInMemory(const mpz_class& width) {
-  if (!width.fits_ulong_p() || width.get_ui() > PTRDIFF_MAX)
-    outOfMemory(width.fits_ulong_p() ? width.get_ui() : SIZE_MAX);
-  return width.get_ui();
+LineWidth lineWidth(const args::Scaled& width) {
+  // A value the run would not build is refused with the size of that value.
+  if (!args::buildable(width)) return {SIZE_MAX, args::bytesNeeded(width)};
+  if (width.mantissa != 0 && atLeastTwoToThe(width, 64)) return {SIZE_MAX, SIZE_MAX};
+  // Below 2^64, so 10^exponent is at most 10^21.
+  const mpz_class value = args::multiplyOut(width);
+  if (!value.fits_ulong_p()) return {SIZE_MAX, SIZE_MAX};
+  if (value.get_ui() > PTRDIFF_MAX) return {SIZE_MAX, value.get_ui()};
+  return {value.get_ui(), 0};
+}
+
+std::unique_ptr<char[]> lineMemory(const LineWidth& width) {
+  if (width.refused != 0) outOfMemory(width.refused);
+  return std::unique_ptr<char[]>(new char[width.columns]);
+}
+
+LineCount::LineCount(args::Scaled height) : literal_(std::move(height)) {
+  args::refuseUnbuildable(literal_);
+  lazy_ = literal_.mantissa != 0 && atLeastTwoToThe(literal_, 128);
+  if (!lazy_) exact_ = args::multiplyOut(literal_);
+}
+
+std::uint64_t LineCount::take(std::uint64_t most) {
+  // While the literal exceeds what was taken by more than 2^64, the taking
+  // cannot reach it: taken + most < 2^(bits(taken) + 65) ≤ the literal.
+  if (lazy_ && atLeastTwoToThe(literal_, mpz_sizeinbase(taken_.get_mpz_t(), 2) + 65)) {
+    taken_ += static_cast<unsigned long>(most);
+    return most;
+  }
+  if (lazy_) {
+    exact_ = args::multiplyOut(literal_) - taken_;
+    lazy_ = false;
+  }
+  const std::uint64_t n = exact_.fits_ulong_p() && exact_.get_ui() < most ? exact_.get_ui() : most;
+  exact_ -= static_cast<unsigned long>(n);
+  return n;
 }
 
 }  // namespace quarnel

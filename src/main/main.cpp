@@ -9,6 +9,7 @@
 #include "base/report_line.hpp"
 #include "main/report.hpp"
 #include "main/run.hpp"
+#include "main/stack.hpp"
 #include "main/streams.hpp"
 
 namespace quarnel {
@@ -44,5 +45,7 @@ int main(int argc, char** argv) {
   setProgName(argc > 0 ? argv[0] : nullptr);
   installGmpAllocator();
   if (!installShutdownHandler()) errorBelch("warning: failed to install SIGINT handler");
-  runMainIO(getArgs(argc, argv));
+  std::vector<std::string_view> args = getArgs(argc, argv);
+  runOnSufficientStack(
+      [](void* p) { runMainIO(*static_cast<const std::vector<std::string_view>*>(p)); }, &args);
 }

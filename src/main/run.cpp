@@ -1,7 +1,6 @@
 #include "main/run.hpp"
 
 #include <climits>
-#include <cstdint>
 
 #include "main/counts.hpp"
 #include "main/lines/line_writer.hpp"
@@ -13,13 +12,12 @@ void run(const std::vector<std::string_view>& args, io::LazyOutStream& out) {
     out.get().print(kUsage);
     return;
   }
-  mpz_class n = readCount(args[1], "height");
+  LineCount n(readCount(args[1], "height"));
   // Width is converted with the first line, so not at all for no lines.
-  if (n == 0) return;
-  LineWriter lines(widthInMemory(readCount(args[0], "width")), args[2]);
-  // Counting down in a machine word while the count fits in one.
-  for (; !n.fits_ulong_p(); n -= ULONG_MAX) lines.writeLines(out, ULONG_MAX);
-  lines.writeLines(out, n.get_ui());
+  if (n.isZero()) return;
+  LineWriter lines(lineWidth(readCount(args[0], "width")), args[2]);
+  // Counting down in a machine word's worth at a time.
+  while (const std::uint64_t some = n.take(ULONG_MAX)) lines.writeLines(out, some);
 }
 
 }  // namespace quarnel

@@ -2,11 +2,15 @@
 
 #include <bit>
 
+#include "base/interrupt.hpp"
 #include "random/range.hpp"
 
 namespace quarnel::random {
 
+// The plan, the powers and a draw of many steps are pure work on values of
+// the size of freq: an interrupt may end them at once.
 DrawPlan planDraw(const mpz_class& freq) {
+  const PureWork pure;
   mpz_class low = freq - 1, high = 0;
   if (low > high) swap(low, high);
   mpz_class size = high - low + 1;
@@ -21,6 +25,7 @@ ZeroDraw::ZeroDraw(DrawPlan plan) : plan_(std::move(plan)) {
     target64_ = mpz_get_ui(plan_.target.get_mpz_t());
     return;
   }
+  const PureWork pure;
   digits_.resize(plan_.steps + 1);
   powers_.emplace_back(kBase);
   while ((std::size_t{1} << powers_.size()) <= digits_.size())
@@ -46,6 +51,7 @@ bool ZeroDraw::operator()(StdGen& g) {
 }
 
 bool ZeroDraw::manySteps(StdGen& g) {
+  const PureWork pure;
   digits_[0] = 1;  // acc starts at 1, so it is the leading digit
   for (std::size_t i = 1; i < digits_.size(); ++i) {
     const Step s = next(g);

@@ -42,8 +42,8 @@ TEST(OutOfMemory, ReportsTheRefusedRequestWithStatusOne) {
 #endif
   const Case cases[] = {
       {{"1000000000", "1", "3"}, 1e9},  // a line is built whole before it is written
-      // GMP could hold it, the limit cannot.
-      {{"1", "1e5000000000", "3"}, 5e9 * kLog2Of10 / 8},
+      // GMP could hold it, the limit cannot; a freq is built to be drawn from.
+      {{"2", "1", "1e5000000000"}, 5e9 * kLog2Of10 / 8},
   };
   for (const Case& c : cases) expectRefused(c, kAddressSpace);
 }

@@ -1,18 +1,26 @@
 #pragma once
 #include <string_view>
 
+#include "args/scale.hpp"
 #include "random/draw.hpp"
 #include "random/std_gen.hpp"
 
 namespace quarnel {
 
-// What the first draw of the run does before it draws: it seeds the shared
-// generator (reading the clocks) and only then converts freq.
-struct DrawStart {
+// What the first draw of the run does before it draws, in this order: it
+// seeds the shared generator (reading the clocks), then converts freq. The
+// freq is valid and small enough to build, but not built yet.
+struct FirstDraw {
   random::StdGen gen;  // the shared state the first draw starts from
+  args::Scaled freq;
+};
+FirstDraw startDrawing(std::string_view freqText);
+
+// The shared state the draws start from, and how they are made.
+struct DrawStart {
+  random::StdGen gen;
   random::DrawPlan plan;
 };
-DrawStart startDrawing(std::string_view freqText);
 
 // The run's draws of [0, freq − 1] from the shared generator, one at a time,
 // once drawing has started with this plan; every draw leaves the shared cell

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "args/scale.hpp"
 #include "base/interrupt.hpp"
 #include "main/lines/build_line.hpp"
 #include "main/lines/draws.hpp"
@@ -92,11 +93,15 @@ class PerDrawLines final : public LineSource {
 
 }  // namespace
 
-std::unique_ptr<LineSource> chooseSource(std::size_t width, std::string_view freqText) {
-  // The line is held whole in memory, asked for before anything is drawn.
-  std::unique_ptr<char[]> line(new char[width]);
-  if (width < 2) return std::make_unique<ConstantLines>(std::move(line), width);
-  DrawStart start = startDrawing(freqText);
+std::unique_ptr<LineSource> chooseSource(const LineWidth& lineWidth, std::string_view freqText) {
+  if (lineWidth.refused == 0 && lineWidth.columns < 2)
+    return std::make_unique<ConstantLines>(lineMemory(lineWidth), lineWidth.columns);
+  const FirstDraw first = startDrawing(freqText);
+  // A line that cannot be held ends the run before the value of freq, which
+  // may be long work, is built for nothing.
+  std::unique_ptr<char[]> line = lineMemory(lineWidth);
+  const std::size_t width = lineWidth.columns;
+  DrawStart start{first.gen, random::planDraw(args::multiplyOut(first.freq))};
   if (start.plan.steps == 1 && start.plan.size == 1)
     return std::make_unique<ConstantLines>(std::move(line), width);
   if (start.plan.steps <= 2) return std::make_unique<StreamLines>(std::move(line), width, start);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "io/out_stream.hpp"
+#include "main/counts.hpp"
 
 namespace quarnel {
 
@@ -17,7 +18,8 @@ class LineSource {
 
 // The source for lines of `width` columns. For width 2 or more this is the
 // run's first draw: it seeds the shared generator, converts freq and chooses
-// how the draws are made.
-std::unique_ptr<LineSource> chooseSource(std::size_t width, std::string_view freqText);
+// how the draws are made. The line's memory is asked for once freq is known
+// to be valid, and before its value is built.
+std::unique_ptr<LineSource> chooseSource(const LineWidth& width, std::string_view freqText);
 
 }  // namespace quarnel

@@ -2,7 +2,7 @@
 
 namespace quarnel {
 
-LineWriter::LineWriter(std::size_t width, std::string_view freqText)
+LineWriter::LineWriter(LineWidth width, std::string_view freqText)
     : width_(width), freqText_(freqText) {}
 
 void LineWriter::writeLines(io::LazyOutStream& out, std::uint64_t count) {

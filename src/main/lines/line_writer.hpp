@@ -5,21 +5,23 @@
 #include <string_view>
 
 #include "io/lazy_out_stream.hpp"
+#include "main/counts.hpp"
 #include "main/lines/line_sources.hpp"
 
 namespace quarnel {
 
-// Builds and writes the lines of the grid, `width` columns each. The first
-// line's first draw seeds the shared generator, converts freq and chooses
-// how the run's draws are made.
+// Builds and writes the lines of the grid, `width` columns each (a line
+// that cannot be held ends the run only once freq has been converted). The
+// first line's first draw seeds the shared generator, converts freq and
+// chooses how the run's draws are made.
 class LineWriter {
  public:
-  LineWriter(std::size_t width, std::string_view freqText);
+  LineWriter(LineWidth width, std::string_view freqText);
 
   void writeLines(io::LazyOutStream& out, std::uint64_t count);
 
  private:
-  std::size_t width_;
+  LineWidth width_;
   std::string_view freqText_;
   std::unique_ptr<LineSource> source_;
 };
