@@ -56,6 +56,10 @@ void setStdout(const Launch& l, int pipeEnd) {
     const rlimit limit{*l.addressSpace, *l.addressSpace};
     ::setrlimit(RLIMIT_AS, &limit);
   }
+  if (l.stack) {
+    const rlimit limit{*l.stack, *l.stack};
+    ::setrlimit(RLIMIT_STACK, &limit);
+  }
   if (l.cwd && ::chdir(l.cwd->c_str()) != 0) ::_exit(127);
   for (const std::string& e : l.env) ::putenv(const_cast<char*>(e.c_str()));
   std::vector<char*> argv;
@@ -121,9 +125,11 @@ Outcome Child::finish() {
     }
   }
   int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0)
-    if (errno != EINTR) fail("waitpid");
+  rusage usage{};
+  while (::wait4(pid_, &status, 0, &usage) < 0)
+    if (errno != EINTR) fail("wait4");
   reaped_ = true;
+  result.peakKiB = usage.ru_maxrss;
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -22,6 +22,7 @@ struct Launch {
   bool closeStderr = false;
   bool ignoreSigpipe = false;
   std::optional<rlim_t> addressSpace;  // RLIMIT_AS in bytes
+  std::optional<rlim_t> stack;         // RLIMIT_STACK in bytes, soft and hard
   std::optional<std::string> cwd;      // working directory of the child
   bool stderrToStdout = false;         // descriptor 2 a copy of descriptor 1
   bool emptyArgv = false;              // no argument vector at all, not even argv[0]
@@ -30,8 +31,9 @@ struct Launch {
 struct Outcome {
   std::string out;  // what reached the stdout pipe; empty when descriptor 1 was something else
   std::string err;
-  int status = -1;  // exit status, or -1 when ended by a signal
-  int signal = 0;   // the ending signal, or 0
+  int status = -1;   // exit status, or -1 when ended by a signal
+  int signal = 0;    // the ending signal, or 0
+  long peakKiB = 0;  // the child's largest resident size
 };
 
 // A running child. Unless the launch gives descriptor 1 a destination of its
