@@ -314,6 +314,36 @@ TEST(Read, LongLiteralsAreExact) {
   EXPECT_EQ(read(std::string(100000, '0') + "42"), 42);
 }
 
+// The literal's mantissa and exponent as written, the sign on the mantissa:
+// neither a huge exponent nor a too large value costs anything yet.
+TEST(ReadScaled, KeepsTheLiteralUnmultiplied) {
+  struct Literal {
+    std::string text;
+    std::string mantissa;
+    std::string exponent;
+  };
+  const Literal rows[] = {
+      {"7", "7", "0"},
+      {"-(7e3)", "-7", "3"},
+      {"- -12e+05", "12", "5"},
+      {"0x1e3", "483", "0"},
+      {"3e-00", "3", "0"},
+      {"1e30000000000", "1", "30000000000"},
+      {"-1e99999999999999999999", "-1", "99999999999999999999"},
+      {"0e99999999999999999999", "0", "99999999999999999999"},
+  };
+  for (const Literal& r : rows) {
+    SCOPED_TRACE(r.text);
+    const Scaled v = readScaled(r.text);
+    EXPECT_EQ(v.mantissa.get_str(), r.mantissa);
+    EXPECT_EQ(v.exponent.get_str(), r.exponent);
+  }
+  EXPECT_EQ(multiplyOut(readScaled("-(7e3)")), -7000);
+  EXPECT_EQ(multiplyOut(readScaled("0e99999999999999999999")), 0);
+  EXPECT_THROW(readScaled("1e-1"), ErrorCall);
+  EXPECT_THROW(readScaled("x"), ErrorCall);
+}
+
 // A value too large to hold ends the run as out of memory, before any of it
 // is built; the number reported is the size of the value refused.
 TEST(ReadDeathTest, ValuesTooLargeToHoldEndTheRun) {
