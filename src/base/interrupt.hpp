@@ -36,7 +36,8 @@ inline void checkpoint() {
 // plan of a draw, a draw of many steps. Abandoning it is all that a
 // checkpoint would do, so an interrupt inside it is acted on by the handler
 // at once. Entering and leaving are checkpoints of their own, for a request
-// raised just outside.
+// raised just outside. Only the thread that takes SIGINT (every other thread
+// blocks it) enters these scopes.
 class PureWork {
  public:
   PureWork() {

@@ -1,6 +1,7 @@
 #include "main/run.hpp"
 
 #include <climits>
+#include <cstdint>
 
 #include "main/counts.hpp"
 #include "main/lines/line_writer.hpp"

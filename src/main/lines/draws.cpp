@@ -1,6 +1,9 @@
 #include "main/lines/draws.hpp"
 
+#include <utility>
+
 #include "args/read.hpp"
+#include "base/interrupt.hpp"
 #include "random/the_std_gen.hpp"
 
 namespace quarnel {
@@ -10,6 +13,11 @@ FirstDraw startDrawing(std::string_view freqText) {
   args::Scaled freq = args::readScaled(freqText);
   args::refuseUnbuildable(freq);
   return {g, std::move(freq)};
+}
+
+DrawStart planDrawing(const FirstDraw& first) {
+  const PureWork pure;  // freq's value is built and let go of in here
+  return {first.gen, random::planDraw(args::multiplyOut(first.freq))};
 }
 
 bool Draws::pairNext() {

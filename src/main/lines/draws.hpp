@@ -16,11 +16,13 @@ struct FirstDraw {
 };
 FirstDraw startDrawing(std::string_view freqText);
 
-// The shared state the draws start from, and how they are made.
+// The shared state the draws start from, and how they are made: the rest of
+// the first draw, once freq is known to be valid.
 struct DrawStart {
   random::StdGen gen;
   random::DrawPlan plan;
 };
+DrawStart planDrawing(const FirstDraw& first);
 
 // The run's draws of [0, freq − 1] from the shared generator, one at a time,
 // once drawing has started with this plan; every draw leaves the shared cell

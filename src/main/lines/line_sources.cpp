@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "args/scale.hpp"
 #include "base/interrupt.hpp"
 #include "main/lines/build_line.hpp"
 #include "main/lines/draws.hpp"
@@ -101,7 +100,7 @@ std::unique_ptr<LineSource> chooseSource(const LineWidth& lineWidth, std::string
   // may be long work, is built for nothing.
   std::unique_ptr<char[]> line = lineMemory(lineWidth);
   const std::size_t width = lineWidth.columns;
-  DrawStart start{first.gen, random::planDraw(args::multiplyOut(first.freq))};
+  DrawStart start = planDrawing(first);
   if (start.plan.steps == 1 && start.plan.size == 1)
     return std::make_unique<ConstantLines>(std::move(line), width);
   if (start.plan.steps <= 2) return std::make_unique<StreamLines>(std::move(line), width, start);
