@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "random/draw.hpp"
-#include "random/engine/divisor.hpp"
+#include "random/engine/batch_draws.hpp"
 #include "random/engine/kernels.hpp"
 #include "random/std_gen.hpp"
 
@@ -38,10 +38,7 @@ class DrawStream {
   random::StdGen state() const;
 
  private:
-  std::size_t steps_;
-  random::Kernels kernels_;
-  random::OneStepTest one_{};
-  random::TwoStepTest two_{};
+  random::BatchDraws draws_;
   random::StdGen start_;
   random::LaneStart lanes_;
   std::uint64_t madeDraws_ = 0;

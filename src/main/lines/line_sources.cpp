@@ -5,6 +5,7 @@
 #include "base/interrupt.hpp"
 #include "main/lines/build_line.hpp"
 #include "main/lines/draws.hpp"
+#include "main/lines/ring_stream.hpp"
 #include "main/lines/take_line.hpp"
 
 namespace quarnel {
@@ -43,15 +44,15 @@ class ConstantLines final : public LineSource {
   std::size_t width_;
 };
 
-// Lines from one- or two-step draws made ahead in batches. The stream draws
-// from its own copy of the generator state, taken at the first draw; the
-// shared cell is left there, as nothing reads it again.
+// Lines from one- or two-step draws made ahead, in batches here or in blocks
+// by drawing threads. The stream draws from its own copy of the generator
+// state, taken at the first draw; the shared cell is left there, as nothing
+// reads it again.
+template <class Stream>
 class StreamLines final : public LineSource {
  public:
-  StreamLines(std::unique_ptr<char[]> line, std::size_t width, const DrawStart& start)
-      : width_(width),
-        line_(std::move(line)),
-        stream_(start.plan, start.gen, random::bestKernels()) {}
+  StreamLines(std::unique_ptr<char[]> line, std::size_t width, Stream stream)
+      : width_(width), line_(std::move(line)), stream_(std::move(stream)) {}
   void writeLines(io::OutStream& out, std::uint64_t count) override {
     const std::size_t w = width_;
     for (; count != 0; --count) {
@@ -68,7 +69,7 @@ class StreamLines final : public LineSource {
  private:
   std::size_t width_;
   std::unique_ptr<char[]> line_;
-  DrawStream stream_;
+  Stream stream_;
 };
 
 // Lines from draws of three or more steps, one draw at a time: each draw is
@@ -92,7 +93,8 @@ class PerDrawLines final : public LineSource {
 
 }  // namespace
 
-std::unique_ptr<LineSource> chooseSource(const LineWidth& lineWidth, std::string_view freqText) {
+std::unique_ptr<LineSource> chooseSource(const LineWidth& lineWidth, std::string_view freqText,
+                                         std::uint64_t lines) {
   if (lineWidth.refused == 0 && lineWidth.columns < 2)
     return std::make_unique<ConstantLines>(lineMemory(lineWidth), lineWidth.columns);
   const FirstDraw first = startDrawing(freqText);
@@ -103,7 +105,13 @@ std::unique_ptr<LineSource> chooseSource(const LineWidth& lineWidth, std::string
   DrawStart start = planDrawing(first);
   if (start.plan.steps == 1 && start.plan.size == 1)
     return std::make_unique<ConstantLines>(std::move(line), width);
-  if (start.plan.steps <= 2) return std::make_unique<StreamLines>(std::move(line), width, start);
+  if (start.plan.steps <= 2) {
+    if (auto threads = drawingThreadsFor(start, width, lines))
+      return std::make_unique<StreamLines<RingStream>>(std::move(line), width,
+                                                       RingStream(std::move(threads)));
+    return std::make_unique<StreamLines<DrawStream>>(
+        std::move(line), width, DrawStream(start.plan, start.gen, random::bestKernels()));
+  }
   return std::make_unique<PerDrawLines>(std::move(line), width, std::move(start.plan));
 }
 

@@ -16,10 +16,12 @@ class LineSource {
   virtual void writeLines(io::OutStream& out, std::uint64_t count) = 0;
 };
 
-// The source for lines of `width` columns. For width 2 or more this is the
-// run's first draw: it seeds the shared generator, converts freq and chooses
-// how the draws are made. The line's memory is asked for once freq is known
-// to be valid, and before its value is built.
-std::unique_ptr<LineSource> chooseSource(const LineWidth& width, std::string_view freqText);
+// The source for a run of `lines` lines (UINT64_MAX: that many or more) of
+// `width` columns. For width 2 or more this is the run's first draw: it seeds
+// the shared generator, converts freq and chooses how the draws are made. The
+// line's memory is asked for once freq is known to be valid, and before its
+// value is built.
+std::unique_ptr<LineSource> chooseSource(const LineWidth& width, std::string_view freqText,
+                                         std::uint64_t lines);
 
 }  // namespace quarnel

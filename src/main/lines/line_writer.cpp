@@ -7,7 +7,7 @@ LineWriter::LineWriter(LineWidth width, std::string_view freqText)
 
 void LineWriter::writeLines(io::LazyOutStream& out, std::uint64_t count) {
   if (count == 0) return;
-  if (!source_) source_ = chooseSource(width_, freqText_);
+  if (!source_) source_ = chooseSource(width_, freqText_, count);
   source_->writeLines(out.get(), count);
 }
 

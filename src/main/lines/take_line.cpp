@@ -3,8 +3,10 @@
 #include "base/interrupt.hpp"
 
 namespace quarnel {
+namespace {
 
-void takeLine(char* out, std::size_t width, DrawStream& stream) {
+template <class Stream>
+void takeLineFrom(char* out, std::size_t width, Stream& stream) {
   std::size_t k = width;  // columns still to fill, out[0, k)
   while (k >= 2) {
     if (takeWholeLine(out, k, stream)) return;
@@ -17,6 +19,16 @@ void takeLine(char* out, std::size_t width, DrawStream& stream) {
     stream.refill();
   }
   if (k == 1) out[0] = '|';
+}
+
+}  // namespace
+
+void takeLine(char* out, std::size_t width, DrawStream& stream) {
+  takeLineFrom(out, width, stream);
+}
+
+void takeLine(char* out, std::size_t width, RingStream& stream) {
+  takeLineFrom(out, width, stream);
 }
 
 }  // namespace quarnel

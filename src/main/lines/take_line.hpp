@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "main/lines/draw_stream.hpp"
+#include "main/lines/ring_stream.hpp"
 
 namespace quarnel {
 
@@ -43,7 +44,9 @@ template <std::size_t kMove>
 // bytes below the top fill out[1, k); so all k are copied and the first
 // column set by arithmetic ('>' or '|'), without a branch on the outcome,
 // which is as good as random.
-[[gnu::always_inline]] inline bool takeWholeLine(char* out, std::size_t k, DrawStream& stream) {
+// Stream is DrawStream or RingStream, which hold their bytes alike.
+template <class Stream>
+[[gnu::always_inline]] inline bool takeWholeLine(char* out, std::size_t k, Stream& stream) {
   if (stream.available() < k) return false;
   const char* top = stream.top();
   const auto pairFirst = static_cast<int>(top[1 - static_cast<std::ptrdiff_t>(k)] == '<');
@@ -58,5 +61,6 @@ template <std::size_t kMove>
 // with a pair whose first draw-order byte "<" is the line's second column,
 // or, when that column ends a draw, with a bar that takes no draw.
 void takeLine(char* out, std::size_t width, DrawStream& stream);
+void takeLine(char* out, std::size_t width, RingStream& stream);
 
 }  // namespace quarnel

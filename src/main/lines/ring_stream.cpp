@@ -1,0 +1,56 @@
+#include "main/lines/ring_stream.hpp"
+
+#include <sched.h>
+
+#include "random/engine/kernels.hpp"
+
+namespace quarnel {
+
+void RingStream::refill() {
+  if (taken_ != 0) threads_->giveBack(taken_ - 1);
+  const DrawingThreads::Block b = threads_->take(taken_++);
+  top_ = b.top;
+  bottom_ = b.bottom;
+}
+
+random::StdGen RingStream::state() const {
+  if (taken_ == 0) return threads_->blocks().after(0);
+  std::uint64_t pending = 0;  // draws in hand not consumed: bars plus pairs
+  for (const char* p = bottom_; p != top_; ++p) pending += *p != '>';
+  return threads_->blocks().after(taken_ * random::kBlockDraws - pending);
+}
+
+namespace {
+
+// Below this many columns a run is over before threads would pay for their
+// start.
+constexpr std::uint64_t kThreadedColumns = std::uint64_t{1} << 22;
+
+// a · b, or the largest value where that does not fit.
+std::uint64_t saturatedProduct(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t p;
+  return __builtin_mul_overflow(a, b, &p) ? UINT64_MAX : p;
+}
+
+// One processor is the main thread's.
+int sparedProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  return CPU_COUNT(&set) - 1;
+}
+
+}  // namespace
+
+std::unique_ptr<DrawingThreads> drawingThreadsFor(const DrawStart& start, std::size_t width,
+                                                  std::uint64_t lines) {
+  if (saturatedProduct(width, lines) < kThreadedColumns) return nullptr;
+  const int threads = sparedProcessors();
+  if (threads < 1) return nullptr;
+  // A line of w columns takes at most w − 1 draws (bars to its last column).
+  const std::uint64_t draws = saturatedProduct(width - 1, lines);
+  const std::uint64_t blocks = draws / random::kBlockDraws + 1;
+  return DrawingThreads::start(random::DrawBlocks(start.plan, start.gen, random::bestKernels()),
+                               blocks, threads);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "main/lines/drawing_threads.hpp"
+#include "main/lines/draws.hpp"
+#include "random/std_gen.hpp"
+
+namespace quarnel {
+
+// The run's draw bytes as drawing threads make them, read block by block in
+// order, with the interface of random::DrawStream: the bytes of the next
+// draws end at top(), in reverse draw order.
+class RingStream {
+ public:
+  explicit RingStream(std::unique_ptr<DrawingThreads> threads) : threads_(std::move(threads)) {}
+
+  const char* top() const { return top_; }
+  std::size_t available() const { return static_cast<std::size_t>(top_ - bottom_); }
+  // The slots are filled past the caches, so the bytes ahead are asked for
+  // early: without that every line would wait for memory in turn, as where
+  // a line ends depends on the bytes of the one before.
+  void consume(std::size_t n) {
+    top_ -= n;
+    __builtin_prefetch(top_ - kPrefetchAhead);
+  }
+  // Once the block in hand is used up: gives it back and takes the next.
+  void refill();
+  // The state after the draws consumed so far, as DrawStream::state: the
+  // lines never need it; the tests hold the stream to it.
+  random::StdGen state() const;
+
+ private:
+  static constexpr std::size_t kPrefetchAhead = 1024;
+  std::unique_ptr<DrawingThreads> threads_;
+  std::uint64_t taken_ = 0;  // blocks taken so far; the one in hand is taken_ − 1
+  const char* top_ = nullptr;
+  const char* bottom_ = nullptr;
+};
+
+// Drawing threads for a run of `lines` lines (at least) of `width` ≥ 2
+// columns with one- or two-step draws, where they pay: a large enough output
+// and a processor to spare. Null where they do not, or cannot be had.
+std::unique_ptr<DrawingThreads> drawingThreadsFor(const DrawStart& start, std::size_t width,
+                                                  std::uint64_t lines);
+
+}  // namespace quarnel
