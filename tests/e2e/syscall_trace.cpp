@@ -45,7 +45,8 @@ Launch SyscallTrace::wrap(const Launch& launch) const {
   traced.program = kStrace;
   traced.argv0.reset();
   traced.env.clear();
-  traced.args = {"-qq", "-e", "signal=none", "-e", "trace=write,ioctl,fcntl", "-o", path_};
+  traced.args = {"-qq", "-e", "signal=none", "-e", "trace=write,ioctl,fcntl,clone,clone3",
+                 "-o",  path_};
   for (const std::string& e : launch.env) {
     traced.args.push_back("-E");
     traced.args.push_back(e);
@@ -74,6 +75,8 @@ StdoutCalls SyscallTrace::stdoutCalls() const {
       calls.ioctls++;
     } else if (line.starts_with("fcntl(1, ") || line.starts_with("fcntl64(1, ")) {
       calls.fcntls++;
+    } else if (line.starts_with("clone(") || line.starts_with("clone3(")) {
+      calls.threadStarts++;
     }
   }
   return calls;

@@ -8,11 +8,12 @@
 
 namespace quarnel::test {
 
-// What the traced run did with descriptor 1.
+// What the traced run did with descriptor 1, and how many threads it started.
 struct StdoutCalls {
   std::vector<long> writes;  // the size asked for by each write(2), in order
   int ioctls = 0;            // isatty asks with an ioctl
   int fcntls = 0;
+  int threadStarts = 0;  // clone and clone3, which start threads
 };
 
 // A trace log in a file of its own, removed afterwards.

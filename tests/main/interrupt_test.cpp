@@ -23,12 +23,12 @@ const std::string kInterrupted = "quarnel: interrupted\n";
 constexpr std::size_t kWrite = 8192;
 constexpr std::size_t kLinesPerWrite = 64;
 
-Launch longRun() {
-  return {.args = {"127", "1000000000", "3"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
+Launch longRun(const char* freq = "3") {
+  return {.args = {"127", "1000000000", freq}, .env = pinnedClocks(kSeconds, kCpuMicros)};
 }
 
-std::string firstLines(std::size_t bytes) {
-  return pinnedGrid("127", std::to_string(bytes / kWrite * kLinesPerWrite), "3");
+std::string firstLines(std::size_t bytes, const char* freq = "3") {
+  return pinnedGrid("127", std::to_string(bytes / kWrite * kLinesPerWrite), freq);
 }
 
 void expectInterrupted(const Outcome& o) {
@@ -37,16 +37,46 @@ void expectInterrupted(const Outcome& o) {
   EXPECT_EQ(o.err, kInterrupted);
 }
 
+// With drawing threads busy (more processors) or none (one).
 TEST(Interrupt, DuringALongRunIntoAPipeEndsAfterWholeWrites) {
-  Child c(longRun());
-  std::string out = readAtLeast(c.stdoutFd(), 8 * kWrite);
-  ASSERT_EQ(out.size(), 8 * kWrite);
+  for (const int processors : {1, 2, 5}) {
+    SCOPED_TRACE(std::to_string(processors) + " processors");
+    Launch l = longRun();
+    l.processors = processors;
+    Child c(l);
+    std::string out = readAtLeast(c.stdoutFd(), 8 * kWrite);
+    ASSERT_EQ(out.size(), 8 * kWrite);
+    c.signal(SIGINT);
+    const Outcome o = c.finish();
+    out += o.out;
+    expectInterrupted(o);
+    ASSERT_EQ(out.size() % kWrite, 0u);
+    EXPECT_TRUE(sameBytes(out, firstLines(out.size())));
+  }
+}
+
+// One drawing thread making two-step draws is slower than the main thread,
+// which then mostly waits for its next block: the interrupt is sent once
+// the main thread is seen in that wait.
+TEST(Interrupt, WhileTheMainThreadWaitsForABlock) {
+  constexpr long kFutex = 202;  // x86-64; the kernel says nothing elsewhere
+  const char* freq = "4611685644765240720";
+  Launch l = longRun(freq);
+  l.processors = 2;
+  Child c(l);
+  std::string out;
+  bool waiting = false;
+  for (int i = 0; i < 2000 && !waiting; ++i) {
+    out += readAtLeast(c.stdoutFd(), kWrite);
+    waiting = currentSyscall(c.pid()) == kFutex;
+  }
+  if (!waiting) GTEST_SKIP() << "the main thread was never seen waiting for a block";
   c.signal(SIGINT);
   const Outcome o = c.finish();
   out += o.out;
   expectInterrupted(o);
   ASSERT_EQ(out.size() % kWrite, 0u);
-  EXPECT_TRUE(sameBytes(out, firstLines(out.size())));
+  EXPECT_TRUE(sameBytes(out, firstLines(out.size(), freq)));
 }
 
 // The preload library raises SIGINT (`count` times) inside the chosen call:

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -82,6 +83,12 @@ char procState(pid_t pid) {
   const std::string stat = procFile(pid, "stat");
   const std::size_t close = stat.rfind(')');  // the command name may hold anything
   return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+long currentSyscall(pid_t pid) {
+  // "<number> <arguments>...", "running", or "-1 ..." outside a call
+  const std::string s = procFile(pid, "syscall");
+  return s.empty() || !std::isdigit(static_cast<unsigned char>(s[0])) ? -1 : std::stol(s);
 }
 
 bool signalPending(pid_t pid, int sig) {

@@ -1,7 +1,9 @@
 #include "support/launch.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +43,30 @@ void setStdout(const Launch& l, int pipeEnd) {
   }
 }
 
+void confine(int processors) {
+  cpu_set_t allowed, chosen;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) ::_exit(127);
+  CPU_ZERO(&chosen);
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < processors; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &chosen);
+      ++kept;
+    }
+  }
+  if (::sched_setaffinity(0, sizeof chosen, &chosen) != 0) ::_exit(127);
+}
+
+void limitProcesses(rlim_t count) {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() == 0 &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+    ::_exit(127);
+  // Lowered only after the change of user: execve refuses a process that a
+  // change of user took over its limit.
+  const rlimit limit{count, count};
+  if (::setrlimit(RLIMIT_NPROC, &limit) != 0) ::_exit(127);
+}
+
 [[noreturn]] void execChild(const Launch& l, int outWrite, int errWrite) {
   setStdout(l, outWrite);
   if (l.closeStderr)
@@ -61,6 +87,8 @@ void setStdout(const Launch& l, int pipeEnd) {
     ::setrlimit(RLIMIT_STACK, &limit);
   }
   if (l.cwd && ::chdir(l.cwd->c_str()) != 0) ::_exit(127);
+  if (l.processors) confine(*l.processors);
+  if (l.processes) limitProcesses(*l.processes);
   for (const std::string& e : l.env) ::putenv(const_cast<char*>(e.c_str()));
   std::vector<char*> argv;
   if (!l.emptyArgv) {

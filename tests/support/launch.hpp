@@ -26,6 +26,12 @@ struct Launch {
   std::optional<std::string> cwd;      // working directory of the child
   bool stderrToStdout = false;         // descriptor 2 a copy of descriptor 1
   bool emptyArgv = false;              // no argument vector at all, not even argv[0]
+  // Confines the child to the first `processors` processors the test may
+  // run on (fewer when it has fewer).
+  std::optional<int> processors;
+  // RLIMIT_NPROC. Root is exempt from it, so a child of root runs as the
+  // unprivileged user nobody when this is set.
+  std::optional<rlim_t> processes;
 };
 
 struct Outcome {

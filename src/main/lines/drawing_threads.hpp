@@ -46,6 +46,7 @@ class DrawingThreads {
   void giveBack(std::uint64_t index);
 
   const random::DrawBlocks& blocks() const { return blocks_; }
+  int threads() const { return started_; }
 
  private:
   struct alignas(64) SlotState {

@@ -8,7 +8,9 @@
 
 #include "main/lines/build_line.hpp"
 #include "main/lines/draw_stream.hpp"
+#include "main/lines/drawing_threads.hpp"
 #include "main/lines/draws.hpp"
+#include "main/lines/ring_stream.hpp"
 #include "main/lines/take_line.hpp"
 #include "random/draw.hpp"
 #include "random/engine/engine_cases.hpp"
@@ -49,6 +51,37 @@ TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
           if (i % 97 == 0 || i + 1 == widths.size()) {
             ASSERT_EQ(stream.state(), theStdGen().get()) << "after line " << i;
           }
+        }
+      }
+    }
+  }
+}
+
+// Blocks made by one thread or by several, claimed in whatever order the
+// threads come: the same lines, with line ends at every position within a
+// block and lines that span blocks.
+TEST(RingLines, SameLinesAndStatesAsOneDrawAtATimeForAnyNumberOfThreads) {
+  std::vector<std::size_t> widths = lineWidths();
+  for (const std::size_t w : {65536u, 2u, 200003u, 3u, 131073u}) widths.push_back(w);
+  const StdGen start{1813953913, 6325};
+  for (const int threads : {1, 3}) {
+    for (const char* freq : kBatchFreqs) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, freq " + freq);
+      const DrawPlan plan = planDraw(mpz_class(freq));
+      auto drawing =
+          DrawingThreads::start(DrawBlocks(plan, start, bestKernels()), ~std::uint64_t{0}, threads);
+      ASSERT_TRUE(drawing);
+      ASSERT_EQ(drawing->threads(), threads);
+      RingStream stream(std::move(drawing));
+      theStdGen().set(start);
+      Draws reference(plan);
+      for (std::size_t i = 0; i < widths.size(); ++i) {
+        std::string fast(widths[i], '?'), slow(widths[i], '?');
+        takeLine(fast.data(), fast.size(), stream);
+        buildLine(slow.data(), slow.size(), reference);
+        ASSERT_EQ(fast, slow) << "line " << i << " of width " << widths[i];
+        if (i % 997 == 0 || i + 1 == widths.size()) {
+          ASSERT_EQ(stream.state(), theStdGen().get()) << "after line " << i;
         }
       }
     }

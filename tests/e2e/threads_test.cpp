@@ -1,0 +1,128 @@
+// Draws made by drawing threads: the grid is the same whatever number of
+// threads make it (set from outside through the processors the run may use),
+// and where threads cannot be had the run goes on without them.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/launch.hpp"
+#include "syscall_trace.hpp"
+
+namespace quarnel::test {
+namespace {
+
+constexpr long kSeconds = 1100000000;
+constexpr long kCpuMicros = 3000;
+
+// Grids large enough for drawing threads: lines of every kind of width, from
+// one draw each to several blocks of draws each, and every class of freq the
+// threads draw for (one and two steps), besides freq 1, which draws nothing.
+struct Grid {
+  const char* width;
+  const char* height;
+  const char* freq;
+};
+const Grid kGrids[] = {
+    {"80", "60000", "3"},          {"80", "60000", "2"},
+    {"80", "60000", "0"},          {"80", "60000", "-5"},
+    {"80", "60000", "1000"},       {"80", "60000", "2147483560"},
+    {"80", "60000", "2147483561"}, {"80", "60000", "4611685644765240720"},
+    {"80", "60000", "1"},          {"2", "2100000", "3"},
+    {"3", "1500000", "-1"},        {"65537", "70", "3"},
+    {"200003", "21", "2"},
+};
+
+Outcome runGrid(const Grid& g, Launch extra = {}) {
+  extra.args = {g.width, g.height, g.freq};
+  extra.env = pinnedClocks(kSeconds, kCpuMicros);
+  return run(extra);
+}
+
+int processorsHere() {
+  cpu_set_t set;
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// Tasks of a running process: its main thread and every thread it started.
+int tasksOf(pid_t pid) {
+  DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+  if (dir == nullptr) return -1;
+  int n = 0;
+  while (const dirent* e = ::readdir(dir)) n += e->d_name[0] != '.';
+  ::closedir(dir);
+  return n;
+}
+
+// A run far too long to end by itself, once its first bytes have arrived.
+int tasksOfALongRun(Launch l) {
+  l.args = {"80", "1000000000", "3"};
+  Child c(l);
+  char first[4096];
+  if (::read(c.stdoutFd(), first, sizeof first) <= 0) return -1;
+  return tasksOf(c.pid());
+}
+
+TEST(DrawingThreads, TheGridIsTheSameForAnyNumberOfThreads) {
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  for (const Grid& g : kGrids) {
+    SCOPED_TRACE(std::string("quarnel ") + g.width + " " + g.height + " " + g.freq);
+    const Outcome alone = runGrid(g, {.processors = 1});
+    ASSERT_EQ(alone.status, 0);
+    for (const int processors : {2, 3, 5}) {
+      const Outcome o = runGrid(g, {.processors = processors});
+      EXPECT_EQ(o.status, 0) << processors << " processors";
+      EXPECT_EQ(o.err, "");
+      EXPECT_TRUE(o.out == alone.out) << processors << " processors: the grids differ";
+    }
+  }
+}
+
+TEST(DrawingThreads, OnePerProcessorBesidesTheMainThreadUpToAFew) {
+  const int here = processorsHere();
+  for (const int processors : {1, 2, 3, 5, 16}) {
+    const int used = processors < here ? processors : here;
+    const int drawing = used - 1 < 4 ? used - 1 : 4;
+    EXPECT_EQ(tasksOfALongRun({.processors = processors}), 1 + drawing) << processors;
+  }
+}
+
+TEST(DrawingThreads, ARunWhoseThreadsCannotBeCreatedGoesOnAlone) {
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  EXPECT_EQ(tasksOfALongRun({.processes = 0}), 1);
+  for (const Grid& g : {kGrids[0], kGrids[6], kGrids[9]}) {
+    SCOPED_TRACE(std::string("quarnel ") + g.width + " " + g.height + " " + g.freq);
+    const Outcome limited = runGrid(g, {.processes = 0});
+    EXPECT_EQ(limited.status, 0);
+    EXPECT_EQ(limited.err, "");
+    EXPECT_TRUE(limited.out == runGrid(g, {.processors = 1}).out) << "the grids differ";
+  }
+}
+
+// Small grids, and grids that need no draws, start no thread at all.
+TEST(DrawingThreads, NoneWhereTheyWouldNotPay) {
+  if (!SyscallTrace::available()) GTEST_SKIP() << "strace cannot trace here";
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  struct Case {
+    std::vector<std::string> args;
+    int threadStarts;
+  };
+  const Case cases[] = {
+      {{"80", "24", "3"}, 0},     {{"80", "100000", "1"}, 0}, {{"0", "10000000", "3"}, 0},
+      {{"1", "5000000", "3"}, 0}, {{"80", "100000", "3"}, 1},  // the yardstick: threads where they
+                                                               // pay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    SyscallTrace trace;
+    const Outcome o = run(trace.wrap({.args = c.args, .processors = 2}));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(trace.stdoutCalls().threadStarts, c.threadStarts);
+  }
+}
+
+}  // namespace
+}  // namespace quarnel::test
