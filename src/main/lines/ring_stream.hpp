@@ -35,8 +35,11 @@ class RingStream {
   static constexpr std::size_t kPrefetchAhead = 1024;
   std::unique_ptr<DrawingThreads> threads_;
   std::uint64_t taken_ = 0;  // blocks taken so far; the one in hand is taken_ − 1
-  const char* top_ = nullptr;
-  const char* bottom_ = nullptr;
+  // Before the first block, an empty range at a real address: copying none
+  // of its bytes is still a copy from somewhere.
+  static constexpr char kNothing[1] = {};
+  const char* top_ = kNothing;
+  const char* bottom_ = kNothing;
 };
 
 // Drawing threads for a run of `lines` lines (at least) of `width` ≥ 2
