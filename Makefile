@@ -4,7 +4,7 @@ BUILD := build/release
 SANITIZE_BUILD := build/sanitize
 CMAKE_FLAGS ?=
 
-.PHONY: all release check sanitize clean install package
+.PHONY: all release check sanitize tsan clean install package
 
 all: release
 
@@ -24,6 +24,21 @@ sanitize: $(SANITIZE_BUILD)/build.ninja
 
 $(SANITIZE_BUILD)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_SANITIZE=ON -DQUARNEL_BENCH=OFF $(CMAKE_FLAGS)
+
+# The tests of the drawing threads, the endings and the grids once more,
+# built with ThreadSanitizer. It starts a thread of its own in every process,
+# so the two tests that count threads are left out, and its allocator has
+# limits of its own, so the out-of-memory tests are left out too.
+TSAN_BUILD := build/tsan
+
+tsan: $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD)
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 \
+	  -R 'RingLines|DrawingThreads|Interrupt|BlockedWriter|Grid|RefusedOutput' \
+	  -E 'OnePerProcessor|NoneWhereTheyWouldNotPay'
+
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON -DQUARNEL_BENCH=OFF $(CMAKE_FLAGS)
 
 # Installs the program and its manual page under PREFIX, inside DESTDIR
 # when that is set (for staging and packaging).
