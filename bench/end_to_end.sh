@@ -30,8 +30,11 @@ seconds() {
   { time "$@" >/dev/null 2>&1; } 2>&1
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# The replay's own time of its writes, for a recording and a call size.
-replayedPipe() { "${pinned[@]}" sh -c '"$0" "$1" "$2" 2>"$3" | wc -c >/dev/null' "$replay" "$1" "$2" "$work/t"; cat "$work/t"; }
+# The replay's own time of its writes, for a recording and a call size, on
+# the processors of the pipe row (none given: wherever the scheduler puts it).
+replayedPipe() { "${on[@]}" sh -c '"$0" "$1" "$2" 2>"$3" | wc -c >/dev/null' "$replay" "$1" "$2" "$work/t"; cat "$work/t"; }
+# User plus system seconds of one command, its output thrown away.
+cpuSeconds() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{ print $1 + $2 }'; }
 chunk() { echo $((8192 / ($1 + 1) * ($1 + 1))); }
 rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.2f GB/s", b / s / 1e9 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f x", a / b }'; }
@@ -47,30 +50,55 @@ for freq in 3 2 0 -5 1000 2147483560 1 2147483561 4611685644765240720; do
   printf '%-48s %s\n' "width 80, freq $freq, into /dev/null" "$(rate "$bytes" "$(median <"$work/s")")"
 done
 
+# The same run confined to one processor, where it makes its draws itself,
+# and the processor time (user + system) of the run on all processors
+# against the run on one.
+if command -v taskset >/dev/null && (($(nproc) >= 2)); then
+  : >"$work/a"
+  : >"$work/b"
+  : >"$work/s"
+  for _ in $(seq "$runs"); do
+    seconds taskset -c 0 "$q" 80 "$height" 3 >>"$work/s"
+    cpuSeconds "$q" 80 "$height" 3 >>"$work/a"
+    cpuSeconds taskset -c 0 "$q" 80 "$height" 3 >>"$work/b"
+  done
+  printf '%-48s %s\n' "width 80, freq 3, into /dev/null, one processor" \
+    "$(rate $((height * 81)) "$(median <"$work/s")")"
+  printf '%-48s %s (%s s against %s s)\n' "processor time, all processors against one" \
+    "$(ratio "$(median <"$work/a")" "$(median <"$work/b")")" "$(median <"$work/a")" "$(median <"$work/b")"
+fi
+
 # Into a pipe read by wc -c, against the replay of a recording. Where the two
 # processes of a pipe run depends on the scheduler and moves the figure by
-# two times or more, so both sides run on the same two processors.
+# two times or more: rows marked "on 0,1" run both sides on the same two
+# processors, the others wherever the scheduler puts them.
 pinned=()
 if command -v taskset >/dev/null && (($(nproc) >= 2)); then pinned=(taskset -c 0,1); fi
 pipeRow() {
-  local width=$1 lines=$2 freq=$3
+  local width=$1 lines=$2 freq=$3 where=$4
+  local on=()
+  if [[ $where == pinned ]]; then on=("${pinned[@]}"); fi
   "$q" "$width" "$lines" "$freq" >"$work/recording"
   : >"$work/a"
   : >"$work/b"
   for _ in $(seq "$runs"); do
-    seconds "${pinned[@]}" sh -c "\"$q\" $width $lines $freq | wc -c" >>"$work/a"
+    seconds "${on[@]}" sh -c "\"$q\" $width $lines $freq | wc -c" >>"$work/a"
     replayedPipe "$work/recording" "$(chunk "$width")" >>"$work/b"
   done
   local a b
   a=$(median <"$work/a")
   b=$(median <"$work/b")
-  printf '%-48s %s (%s s against %s s)\n' "width $width, freq $freq, into a pipe" \
+  local label="width $width, freq $freq, into a pipe"
+  if ((${#on[@]})); then label+=" on 0,1"; fi
+  printf '%-48s %s (%s s against %s s)\n' "$label" \
     "$(ratio "$a" "$b") the replay" "$a" "$b"
   rm -f "$work/recording"
 }
 pipeRow 80 "$height" 3
-pipeRow 0 2000000000 3
-pipeRow 1 1000000000 3
+pipeRow 80 "$height" 3 pinned
+pipeRow 80 "$height" 1000
+pipeRow 0 2000000000 3 pinned
+pipeRow 1 1000000000 3 pinned
 
 # A freq of 100000 decimal digits: the first line holds the conversion and
 # the first draw; the next 100 lines one draw each.
