@@ -33,6 +33,25 @@ std::vector<std::size_t> lineWidths() {
   return widths;
 }
 
+// Lines of the given widths from a stream of draws from `start`, against
+// the builder that draws one at a time, with the states compared every
+// `stateEvery` lines and after the last.
+template <class Stream>
+void expectOneDrawAtATime(Stream& stream, const DrawPlan& plan, StdGen start,
+                          const std::vector<std::size_t>& widths, std::size_t stateEvery) {
+  theStdGen().set(start);
+  Draws reference(plan);
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    std::string fast(widths[i], '?'), slow(widths[i], '?');
+    takeLine(fast.data(), fast.size(), stream);
+    buildLine(slow.data(), slow.size(), reference);
+    ASSERT_EQ(fast, slow) << "line " << i << " of width " << widths[i];
+    if (i % stateEvery == 0 || i + 1 == widths.size()) {
+      ASSERT_EQ(stream.state(), theStdGen().get()) << "after line " << i;
+    }
+  }
+}
+
 TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
   const std::vector<std::size_t> widths = lineWidths();
   for (const Kernels& k : kernelSets()) {
@@ -41,17 +60,7 @@ TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
         SCOPED_TRACE(std::string(k.name) + " freq " + freq);
         const DrawPlan plan = planDraw(mpz_class(freq));
         DrawStream stream(plan, start, k);
-        theStdGen().set(start);
-        Draws reference(plan);
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-          std::string fast(widths[i], '?'), slow(widths[i], '?');
-          takeLine(fast.data(), fast.size(), stream);
-          buildLine(slow.data(), slow.size(), reference);
-          ASSERT_EQ(fast, slow) << "line " << i << " of width " << widths[i];
-          if (i % 97 == 0 || i + 1 == widths.size()) {
-            ASSERT_EQ(stream.state(), theStdGen().get()) << "after line " << i;
-          }
-        }
+        ASSERT_NO_FATAL_FAILURE(expectOneDrawAtATime(stream, plan, start, widths, 97));
       }
     }
   }
@@ -73,17 +82,7 @@ TEST(RingLines, SameLinesAndStatesAsOneDrawAtATimeForAnyNumberOfThreads) {
       ASSERT_TRUE(drawing);
       ASSERT_EQ(drawing->threads(), threads);
       RingStream stream(std::move(drawing));
-      theStdGen().set(start);
-      Draws reference(plan);
-      for (std::size_t i = 0; i < widths.size(); ++i) {
-        std::string fast(widths[i], '?'), slow(widths[i], '?');
-        takeLine(fast.data(), fast.size(), stream);
-        buildLine(slow.data(), slow.size(), reference);
-        ASSERT_EQ(fast, slow) << "line " << i << " of width " << widths[i];
-        if (i % 997 == 0 || i + 1 == widths.size()) {
-          ASSERT_EQ(stream.state(), theStdGen().get()) << "after line " << i;
-        }
-      }
+      ASSERT_NO_FATAL_FAILURE(expectOneDrawAtATime(stream, plan, start, widths, 997));
     }
   }
 }
