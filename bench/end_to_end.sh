@@ -75,7 +75,7 @@ fi
 pinned=()
 if command -v taskset >/dev/null && (($(nproc) >= 2)); then pinned=(taskset -c 0,1); fi
 pipeRow() {
-  local width=$1 lines=$2 freq=$3 where=$4
+  local width=$1 lines=$2 freq=$3 where=${4:-}
   local on=()
   if [[ $where == pinned ]]; then on=("${pinned[@]}"); fi
   "$q" "$width" "$lines" "$freq" >"$work/recording"

@@ -18,6 +18,8 @@ class LineWriter {
  public:
   LineWriter(LineWidth width, std::string_view freqText);
 
+  // The next `count` lines. The first call's count is the whole run's, or
+  // UINT64_MAX for a run of that many lines or more.
   void writeLines(io::LazyOutStream& out, std::uint64_t count);
 
  private:

@@ -46,9 +46,11 @@ std::unique_ptr<DrawingThreads> drawingThreadsFor(const DrawStart& start, std::s
   if (saturatedProduct(width, lines) < kThreadedColumns) return nullptr;
   const int threads = sparedProcessors();
   if (threads < 1) return nullptr;
-  // A line of w columns takes at most w − 1 draws (bars to its last column).
+  // A line of w columns takes at most w − 1 draws (bars to its last column):
+  // no block past those of the run's last draw is made.
   const std::uint64_t draws = saturatedProduct(width - 1, lines);
-  const std::uint64_t blocks = draws / random::kBlockDraws + 1;
+  const std::uint64_t blocks =
+      lines == UINT64_MAX || draws == UINT64_MAX ? UINT64_MAX : draws / random::kBlockDraws + 1;
   return DrawingThreads::start(random::DrawBlocks(start.plan, start.gen, random::bestKernels()),
                                blocks, threads);
 }

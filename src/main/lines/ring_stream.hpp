@@ -42,9 +42,10 @@ class RingStream {
   const char* bottom_ = kNothing;
 };
 
-// Drawing threads for a run of `lines` lines (at least) of `width` ≥ 2
-// columns with one- or two-step draws, where they pay: a large enough output
-// and a processor to spare. Null where they do not, or cannot be had.
+// Drawing threads for a run of `lines` lines (UINT64_MAX: that many or more)
+// of `width` ≥ 2 columns with one- or two-step draws, where they pay: a large
+// enough output and a processor to spare. Null where they do not, or cannot
+// be had.
 std::unique_ptr<DrawingThreads> drawingThreadsFor(const DrawStart& start, std::size_t width,
                                                   std::uint64_t lines);
 
