@@ -2,7 +2,11 @@
 # End-to-end throughput of quarnel, whole processes timed from outside, each
 # figure the median of RUNS runs, taken side by side with its yardstick.
 #
-#   bench/end_to_end.sh [BUILD_DIR] [RUNS]
+#   bench/end_to_end.sh [BUILD_DIR] [RUNS] [CPUS]
+#
+# With CPUS (a taskset(1) list such as 0), the program alone is confined to
+# those processors in every row, so that 0 gives its figures without drawing
+# threads; the rows of start-up then include the confining.
 #
 # Builds the optimised program and the replay tool in BUILD_DIR (default
 # build/bench), then prints one line per row of the throughput table. The
@@ -14,6 +18,7 @@ set -euo pipefail
 
 build=${1:-build/bench}
 runs=${2:-5}
+cpus=${3:-}
 here=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_TESTS=OFF >/dev/null
 cmake --build "$build" --target quarnel replay >/dev/null
@@ -21,6 +26,11 @@ q=$build/quarnel
 replay=$build/bench/replay
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+if [[ -n $cpus ]]; then
+  printf '#!/bin/sh\nexec taskset -c %s %s "$@"\n' "$cpus" "$(cd "$(dirname "$q")" && pwd)/quarnel" >"$work/quarnel"
+  chmod +x "$work/quarnel"
+  q=$work/quarnel
+fi
 
 height=25000000  # lines of width 80: 2025000000 bytes
 
@@ -40,7 +50,7 @@ rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.2f GB/s", b / s / 1e9 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f x", a / b }'; }
 
 echo "quarnel end-to-end figures: $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) processors"
-echo "reproduce with: bench/end_to_end.sh $build $runs"
+echo "reproduce with: bench/end_to_end.sh $build $runs $cpus"
 echo
 
 # Into /dev/null at rate, by freq.
@@ -53,7 +63,7 @@ done
 # The same run confined to one processor, where it makes its draws itself,
 # and the processor time (user + system) of the run on all processors
 # against the run on one.
-if command -v taskset >/dev/null && (($(nproc) >= 2)); then
+if [[ -z $cpus ]] && command -v taskset >/dev/null && (($(nproc) >= 2)); then
   : >"$work/a"
   : >"$work/b"
   : >"$work/s"
