@@ -102,6 +102,23 @@ TEST(DrawingThreads, ARunWhoseThreadsCannotBeCreatedGoesOnAlone) {
   }
 }
 
+// Under address-space limits from just above what a run alone needs: where
+// the ring or the threads' stacks cannot be had, the run draws alone.
+TEST(DrawingThreads, ARunWithoutMemoryForThemGoesOnAlone) {
+#ifdef QUARNEL_SANITIZED
+  GTEST_SKIP() << "a sanitizer's shadow memory defeats an address-space limit";
+#endif
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  const Grid& g = kGrids[0];
+  const std::string alone = runGrid(g, {.processors = 1}).out;
+  for (const rlim_t mib : {4, 6, 8, 12, 24}) {
+    const Outcome o = runGrid(g, {.addressSpace = mib << 20});
+    EXPECT_EQ(o.status, 0) << mib << " MiB";
+    EXPECT_EQ(o.err, "");
+    EXPECT_TRUE(o.out == alone) << mib << " MiB: the grids differ";
+  }
+}
+
 // Small grids, and grids that need no draws, start no thread at all.
 TEST(DrawingThreads, NoneWhereTheyWouldNotPay) {
   if (!SyscallTrace::available()) GTEST_SKIP() << "strace cannot trace here";
