@@ -85,7 +85,7 @@ TEST(DrawingThreads, OnePerProcessorBesidesTheMainThreadUpToAFew) {
   const int here = processorsHere();
   for (const int processors : {1, 2, 3, 5, 16}) {
     const int used = processors < here ? processors : here;
-    const int drawing = used - 1 < 4 ? used - 1 : 4;
+    const int drawing = used - 1 < 8 ? used - 1 : 8;
     EXPECT_EQ(tasksOfALongRun({.processors = processors}), 1 + drawing) << processors;
   }
 }

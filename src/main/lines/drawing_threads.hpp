@@ -22,7 +22,7 @@ namespace quarnel {
 class DrawingThreads {
  public:
   static constexpr std::size_t kSlots = 16;
-  static constexpr int kMaxThreads = 4;
+  static constexpr int kMaxThreads = 8;
 
   struct Block {
     const char* bottom;
