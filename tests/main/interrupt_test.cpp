@@ -67,7 +67,7 @@ TEST(Interrupt, WhileTheMainThreadWaitsForABlock) {
   std::string out;
   bool waiting = false;
   for (int i = 0; i < 2000 && !waiting; ++i) {
-    out += readAtLeast(c.stdoutFd(), kWrite);
+    out += readAtLeast(c.stdoutFd(), 8 * kWrite);  // keeping up with the writes
     waiting = currentSyscall(c.pid()) == kFutex;
   }
   if (!waiting) GTEST_SKIP() << "the main thread was never seen waiting for a block";
