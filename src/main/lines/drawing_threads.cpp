@@ -31,6 +31,11 @@ constexpr std::size_t kStack = 256 * 1024;
 constexpr int kSpins = 2000;
 constexpr long kWaitNanos = 10'000'000;
 
+// A drawing thread that finds the ring full naps this long at first, twice
+// as long at each look that finds it still full, up to the last.
+constexpr long kFirstNapNanos = 50'000;
+constexpr long kLastNapNanos = 5'000'000;
+
 inline void pause() {
 #if defined(__SSE2__)
   _mm_pause();
@@ -128,15 +133,17 @@ void DrawingThreads::work(char* end) {
 }
 
 // The slot of block `index` holds block index − kSlots until the main thread
-// gives that back. A thread that finds it busy naps until the main thread has
-// emptied half the ring, which costs it one wake for every kSlots / 2 blocks.
+// gives that back. A thread that finds it busy naps, longer each time it
+// finds it still busy, and only the end of the run wakes it early: the main
+// thread, which a wake costs as much as many lines, never wakes anyone, and
+// a run whose output is stalled costs the threads a few wake-ups a second.
 bool DrawingThreads::waitForSlot(std::uint64_t index) {
+  long nap = kFirstNapNanos;
   while (givenBack_.load(std::memory_order_acquire) + kSlots <= index) {
     const std::uint32_t seen = wakes_.load();
-    sleepers_.fetch_add(1);
-    if (givenBack_.load() + kSlots <= index && !stop_.load()) futexWait(wakes_, seen);
-    sleepers_.fetch_sub(1);
     if (stop_.load()) return false;
+    futexWait(wakes_, seen, nap);
+    nap = nap < kLastNapNanos / 2 ? 2 * nap : kLastNapNanos;
   }
   return !stop_.load(std::memory_order_relaxed);
 }
@@ -160,11 +167,7 @@ DrawingThreads::Block DrawingThreads::take(std::uint64_t index) {
 }
 
 void DrawingThreads::giveBack(std::uint64_t index) {
-  givenBack_.store(index + 1);
-  if (sleepers_.load() != 0 && (index + 1) % (kSlots / 2) == 0) {
-    wakes_.fetch_add(1);
-    futexWake(wakes_, INT_MAX);
-  }
+  givenBack_.store(index + 1, std::memory_order_release);
 }
 
 }  // namespace quarnel

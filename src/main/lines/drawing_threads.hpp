@@ -76,7 +76,6 @@ class DrawingThreads {
   alignas(64) std::atomic<std::uint64_t> givenBack_{0};  // blocks the main thread is done with
   std::atomic<std::uint64_t> awaited_{0};                // 1 + the block it waits for, or 0
   alignas(64) std::atomic<std::uint32_t> wakes_{0};      // where threads nap for a free slot
-  std::atomic<std::uint32_t> sleepers_{0};
   std::atomic<bool> stop_{false};
 };
 
