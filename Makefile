@@ -34,7 +34,7 @@ TSAN_BUILD := build/tsan
 tsan: $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 \
-	  -R 'RingLines|DrawingThreads|Interrupt|BlockedWriter|Grid|RefusedOutput' \
+	  -R '^(RingLines|DrawingThreads|Interrupt|BlockedWriter|Grid|RefusedOutput)[.]' \
 	  -E 'OnePerProcessor|NoneWhereTheyWouldNotPay'
 
 $(TSAN_BUILD)/build.ninja:
