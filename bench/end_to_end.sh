@@ -20,7 +20,7 @@ build=${1:-build/bench}
 runs=${2:-5}
 cpus=${3:-}
 here=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_TESTS=OFF >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON >/dev/null
 cmake --build "$build" --target quarnel replay >/dev/null
 q=$build/quarnel
 replay=$build/bench/replay
