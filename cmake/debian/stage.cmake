@@ -17,8 +17,9 @@ foreach(page IN LISTS pages)
   compress("${page}")
 endforeach()
 
+# Made here, the folders would take the umask of the one who builds.
 file(MAKE_DIRECTORY "${doc}")
-file(CHMOD "${doc}" PERMISSIONS ${readable} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+file(CHMOD "${root}/share/doc" "${doc}" PERMISSIONS ${readable} OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
 file(COPY_FILE "${CPACK_QUARNEL_CHANGELOG}" "${doc}/changelog")
 file(CHMOD "${doc}/changelog" PERMISSIONS ${readable})
 compress("${doc}/changelog")
