@@ -29,14 +29,14 @@ check:
 	@$(NEED) program tests bench
 	@$(call configure,$(CHECK_BUILD),-DCMAKE_BUILD_TYPE=Release -DQUARNEL_TESTS=ON -DQUARNEL_BENCH=ON $(STRICT))
 	cmake --build $(CHECK_BUILD)
-	ctest --test-dir $(CHECK_BUILD) --output-on-failure -j2
+	ctest --test-dir $(CHECK_BUILD) --output-on-failure --no-tests=error -j2
 
 # The same tests once more, built with AddressSanitizer and UBSan.
 sanitize:
 	@$(NEED) program tests
 	@$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_SANITIZE=ON -DQUARNEL_TESTS=ON $(STRICT))
 	cmake --build $(SANITIZE_BUILD)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j2
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j2
 
 # The tests of the drawing threads, the endings and the grids once more,
 # built with ThreadSanitizer. It starts a thread of its own in every process,
