@@ -46,7 +46,7 @@ tsan:
 	@$(NEED) program tests
 	@$(call configure,$(TSAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON -DQUARNEL_TESTS=ON $(STRICT))
 	cmake --build $(TSAN_BUILD)
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j2 \
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 \
 	  -R '^(RingLines|DrawingThreads|Interrupt|BlockedWriter|Grid|RefusedOutput)[.]' \
 	  -E 'OnePerProcessor|NoneWhereTheyWouldNotPay'
 
