@@ -102,8 +102,9 @@ TEST(DrawingThreads, ARunWhoseThreadsCannotBeCreatedGoesOnAlone) {
   }
 }
 
-// Under address-space limits from just above what a run alone needs: where
-// the ring or the threads' stacks cannot be had, the run draws alone.
+// Under address-space limits from just above what a run alone needs (a
+// little over 4 MiB): where the ring or the threads' stacks cannot be had,
+// the run draws alone.
 TEST(DrawingThreads, ARunWithoutMemoryForThemGoesOnAlone) {
 #ifdef QUARNEL_SANITIZED
   GTEST_SKIP() << "a sanitizer's shadow memory defeats an address-space limit";
@@ -111,7 +112,7 @@ TEST(DrawingThreads, ARunWithoutMemoryForThemGoesOnAlone) {
   if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
   const Grid& g = kGrids[0];
   const std::string alone = runGrid(g, {.processors = 1}).out;
-  for (const rlim_t mib : {4, 6, 8, 12, 24}) {
+  for (const rlim_t mib : {5, 6, 8, 12, 24}) {
     const Outcome o = runGrid(g, {.addressSpace = mib << 20});
     EXPECT_EQ(o.status, 0) << mib << " MiB";
     EXPECT_EQ(o.err, "");
