@@ -233,7 +233,7 @@ TEST(SmallStacks, DoNotCrashTheRun) {
 // With no room left for the run's stack, the run ends with the report.
 TEST(SmallStacks, WithoutRoomForTheRunsStackEndAsOutOfMemory) {
   const Outcome o = run(
-      {.args = {"3", "1", "1e100000"}, .addressSpace = rlim_t{6} << 20, .stack = rlim_t{16} << 10});
+      {.args = {"3", "1", "1e100000"}, .addressSpace = rlim_t{6} << 20, .stack = rlim_t{64} << 10});
   EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");

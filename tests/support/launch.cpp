@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 extern char** environ;
@@ -100,9 +101,46 @@ void limitProcesses(rlim_t count) {
   ::_exit(127);
 }
 
+// A run as the user nobody must reach its files, and the build tree may lie
+// under a folder that only root can enter (root's home, for one): the
+// executable and a preloaded library are copied into a folder anyone may
+// enter, once per test process, and removed with it.
+class ReachableFolder {
+ public:
+  ReachableFolder() {
+    char name[] = "/tmp/quarnel-nobody.XXXXXX";
+    if (::mkdtemp(name) == nullptr) fail("mkdtemp");
+    path_ = name;
+    std::filesystem::permissions(path_, std::filesystem::perms(0755));
+  }
+  ~ReachableFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string copy(const std::string& file) const {
+    const std::filesystem::path to = path_ / std::filesystem::path(file).filename();
+    std::filesystem::copy_file(file, to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(to, std::filesystem::perms(0755));
+    return to;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+Launch reachableByNobody(Launch l) {
+  static const ReachableFolder folder;
+  l.program = folder.copy(l.program);
+  const std::string preload = "LD_PRELOAD=";
+  for (std::string& e : l.env)
+    if (e.starts_with(preload)) e = preload + folder.copy(e.substr(preload.size()));
+  return l;
+}
+
 }  // namespace
 
-Child::Child(const Launch& launch) {
+Child::Child(const Launch& given) {
+  const Launch launch = given.processes && ::geteuid() == 0 ? reachableByNobody(given) : given;
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) fail("pipe");
   pid_ = ::fork();
