@@ -33,9 +33,7 @@ void DrawStream::refill() {
 }
 
 random::StdGen DrawStream::state() const {
-  std::uint64_t pending = 0;  // draws made but not consumed: bars plus pairs
-  for (const char* p = bottom_; p != top_; ++p) pending += *p != '>';
-  return random::advance(start_, (madeDraws_ - pending) * draws_.steps());
+  return random::advance(start_, (madeDraws_ - drawsIn(bottom_, top_)) * draws_.steps());
 }
 
 }  // namespace quarnel

@@ -10,6 +10,14 @@
 
 namespace quarnel {
 
+// The number of draws whose bytes lie in [bottom, top): one per bar and one
+// per pair, whose "<" is the byte counted.
+inline std::uint64_t drawsIn(const char* bottom, const char* top) {
+  std::uint64_t draws = 0;
+  for (const char* p = bottom; p != top; ++p) draws += *p != '>';
+  return draws;
+}
+
 // The draws of a run of one- or two-step draws, made ahead in batches and
 // written out as the bytes they put into lines, in reverse draw order: the
 // next draw's bytes end at top(), the ones after it lie below. A draw that

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include "main/lines/draw_stream.hpp"
 #include "random/engine/kernels.hpp"
 
 namespace quarnel {
@@ -15,9 +16,7 @@ void RingStream::refill() {
 
 random::StdGen RingStream::state() const {
   if (taken_ == 0) return threads_->blocks().after(0);
-  std::uint64_t pending = 0;  // draws in hand not consumed: bars plus pairs
-  for (const char* p = bottom_; p != top_; ++p) pending += *p != '>';
-  return threads_->blocks().after(taken_ * random::kBlockDraws - pending);
+  return threads_->blocks().after(taken_ * random::kBlockDraws - drawsIn(bottom_, top_));
 }
 
 namespace {
