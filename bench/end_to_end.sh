@@ -42,6 +42,7 @@ seconds() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # The replay's own time of its writes, for a recording and a call size, on
 # the processors of the pipe row (none given: wherever the scheduler puts it).
+# shellcheck disable=SC2016 # the inner shell expands its own arguments
 replayedPipe() { "${on[@]}" sh -c '"$0" "$1" "$2" 2>"$3" | wc -c >/dev/null' "$replay" "$1" "$2" "$work/t"; cat "$work/t"; }
 # User plus system seconds of one command, its output thrown away.
 cpuSeconds() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{ print $1 + $2 }'; }
@@ -83,6 +84,7 @@ fi
 # two times or more: rows marked "on 0,1" run both sides on the same two
 # processors, the others wherever the scheduler puts them.
 pinned=()
+# shellcheck disable=SC2054 # 0,1 is taskset's list of processors
 if command -v taskset >/dev/null && (($(nproc) >= 2)); then pinned=(taskset -c 0,1); fi
 pipeRow() {
   local width=$1 lines=$2 freq=$3 where=${4:-}
