@@ -4,9 +4,13 @@
 
 #include "base/interrupt.hpp"
 #include "main/lines/build_line.hpp"
-#include "main/lines/draws.hpp"
-#include "main/lines/ring_stream.hpp"
+#include "main/lines/producer_rule.hpp"
+#include "main/lines/shared_draws.hpp"
 #include "main/lines/take_line.hpp"
+#include "random/engine/blocks.hpp"
+#include "random/producers/batch_producer.hpp"
+#include "random/producers/drawing_threads.hpp"
+#include "random/producers/threaded_producer.hpp"
 
 namespace quarnel {
 namespace {
@@ -44,23 +48,23 @@ class ConstantLines final : public LineSource {
   std::size_t width_;
 };
 
-// Lines from one- or two-step draws made ahead, in batches here or in blocks
-// by drawing threads. The stream draws from its own copy of the generator
-// state, taken at the first draw; the shared cell is left there, as nothing
-// reads it again.
-template <class Stream>
-class StreamLines final : public LineSource {
+// Lines from one- or two-step draws made ahead by a producer, in batches here
+// or in blocks by drawing threads. The producer draws from its own copy of
+// the generator state, taken at the first draw; the shared cell is left
+// there, as nothing reads it again.
+template <random::DrawProducer Producer>
+class ProducedLines final : public LineSource {
  public:
-  StreamLines(std::unique_ptr<char[]> line, std::size_t width, Stream stream)
-      : width_(width), line_(std::move(line)), stream_(std::move(stream)) {}
+  ProducedLines(std::unique_ptr<char[]> line, std::size_t width, Producer producer)
+      : width_(width), line_(std::move(line)), producer_(std::move(producer)) {}
   void writeLines(io::OutStream& out, std::uint64_t count) override {
     const std::size_t w = width_;
     for (; count != 0; --count) {
       if (char* slot = out.lineSlot(w)) {  // straight into the output buffer
-        if (!takeWholeLine(slot, w, stream_)) takeLine(slot, w, stream_);
+        if (!takeWholeLine(slot, w, producer_)) takeLine(slot, w, producer_);
         out.commitLine(w);
       } else {
-        takeLine(line_.get(), w, stream_);
+        takeLine(line_.get(), w, producer_);
         out.putStrLn({line_.get(), w});
       }
     }
@@ -69,7 +73,7 @@ class StreamLines final : public LineSource {
  private:
   std::size_t width_;
   std::unique_ptr<char[]> line_;
-  Stream stream_;
+  Producer producer_;
 };
 
 // Lines from draws of three or more steps, one draw at a time: each draw is
@@ -88,31 +92,30 @@ class PerDrawLines final : public LineSource {
  private:
   std::size_t width_;
   std::unique_ptr<char[]> line_;
-  Draws draws_;
+  SharedDraws draws_;
 };
 
 }  // namespace
 
-std::unique_ptr<LineSource> chooseSource(const LineWidth& lineWidth, std::string_view freqText,
-                                         std::uint64_t lines) {
-  if (lineWidth.refused == 0 && lineWidth.columns < 2)
-    return std::make_unique<ConstantLines>(lineMemory(lineWidth), lineWidth.columns);
-  const FirstDraw first = startDrawing(freqText);
-  // A line that cannot be held ends the run before the value of freq, which
-  // may be long work, is built for nothing.
-  std::unique_ptr<char[]> line = lineMemory(lineWidth);
-  const std::size_t width = lineWidth.columns;
-  DrawStart start = planDrawing(first);
-  if (start.plan.steps == 1 && start.plan.size == 1)
-    return std::make_unique<ConstantLines>(std::move(line), width);
-  if (start.plan.steps <= 2) {
-    if (auto threads = drawingThreadsFor(start, width, lines))
-      return std::make_unique<StreamLines<RingStream>>(std::move(line), width,
-                                                       RingStream(std::move(threads)));
-    return std::make_unique<StreamLines<DrawStream>>(
-        std::move(line), width, DrawStream(start.plan, start.gen, random::bestKernels()));
+std::unique_ptr<LineSource> undrawnLines(std::unique_ptr<char[]> line, std::size_t width) {
+  return std::make_unique<ConstantLines>(std::move(line), width);
+}
+
+std::unique_ptr<LineSource> drawnLines(std::unique_ptr<char[]> line, std::size_t width,
+                                       random::DrawPlan plan, random::StdGen start,
+                                       LineBudget budget, int drawingThreads) {
+  if (outcomeKnown(plan)) return std::make_unique<ConstantLines>(std::move(line), width);
+  if (!drawnAhead(plan))
+    return std::make_unique<PerDrawLines>(std::move(line), width, std::move(plan));
+  if (drawingThreads > 0) {
+    if (auto threads =
+            random::DrawingThreads::start(random::BlockMaker(plan, start, random::bestKernels()),
+                                          blockLimit(width, budget), drawingThreads))
+      return std::make_unique<ProducedLines<random::ThreadedProducer>>(
+          std::move(line), width, random::ThreadedProducer(std::move(threads)));
   }
-  return std::make_unique<PerDrawLines>(std::move(line), width, std::move(start.plan));
+  return std::make_unique<ProducedLines<random::BatchProducer>>(
+      std::move(line), width, random::BatchProducer(plan, start, random::bestKernels()));
 }
 
 }  // namespace quarnel

@@ -2,26 +2,31 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
 #include "io/out_stream.hpp"
-#include "main/counts.hpp"
+#include "main/lines/line_budget.hpp"
+#include "random/draw.hpp"
+#include "random/std_gen.hpp"
 
 namespace quarnel {
 
-// How the lines of a run are made, chosen at its first line.
+// How the lines of a run are made, chosen once, at its first line.
 class LineSource {
  public:
   virtual ~LineSource() = default;
+  // The next `count` lines.
   virtual void writeLines(io::OutStream& out, std::uint64_t count) = 0;
 };
 
-// The source for a run of `lines` lines (UINT64_MAX: that many or more) of
-// `width` columns. For width 2 or more this is the run's first draw: it seeds
-// the shared generator, converts freq and chooses how the draws are made. The
-// line's memory is asked for once freq is known to be valid, and before its
-// value is built.
-std::unique_ptr<LineSource> chooseSource(const LineWidth& width, std::string_view freqText,
-                                         std::uint64_t lines);
+// Lines of 0 or 1 columns, which take no draw, in `line`, the memory of one.
+std::unique_ptr<LineSource> undrawnLines(std::unique_ptr<char[]> line, std::size_t width);
+
+// Lines of `width` ≥ 2 columns in `line`, the memory of one, from draws by
+// `plan` that start at state `start` of the shared generator: a run of
+// `budget` lines that may take up to `drawingThreads` threads to draw. The
+// producer of the draws is chosen here, by the rule of producer_rule.hpp.
+std::unique_ptr<LineSource> drawnLines(std::unique_ptr<char[]> line, std::size_t width,
+                                       random::DrawPlan plan, random::StdGen start,
+                                       LineBudget budget, int drawingThreads);
 
 }  // namespace quarnel

@@ -12,6 +12,7 @@
 #include "random/engine/engine_cases.hpp"
 #include "random/engine/kernels.hpp"
 #include "random/engine/lanes.hpp"
+#include "random/jumps.hpp"
 #include "random/range.hpp"
 
 namespace quarnel::random {

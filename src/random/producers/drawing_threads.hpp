@@ -8,7 +8,7 @@
 
 #include "random/engine/blocks.hpp"
 
-namespace quarnel {
+namespace quarnel::random {
 
 // Blocks of draws made ahead on other processors while the main thread
 // writes. Drawing threads claim block numbers from a shared counter, make
@@ -31,8 +31,8 @@ class DrawingThreads {
 
   // Up to `threads` threads making blocks [0, blockLimit); null when not one
   // thread, or not the memory of the ring, can be had.
-  static std::unique_ptr<DrawingThreads> start(const random::DrawBlocks& blocks,
-                                               std::uint64_t blockLimit, int threads);
+  static std::unique_ptr<DrawingThreads> start(const BlockMaker& maker, std::uint64_t blockLimit,
+                                               int threads);
   // Stops the threads and waits for them to end.
   ~DrawingThreads();
   DrawingThreads(const DrawingThreads&) = delete;
@@ -45,8 +45,9 @@ class DrawingThreads {
   // Hands the slot of block `index` back to the threads.
   void giveBack(std::uint64_t index);
 
-  const random::DrawBlocks& blocks() const { return blocks_; }
-  int threads() const { return started_; }
+  // For tests
+  const BlockMaker& maker() const { return maker_; }
+  int started() const { return started_; }
 
  private:
   struct alignas(64) SlotState {
@@ -54,17 +55,17 @@ class DrawingThreads {
     std::uint32_t length = 0;                 // its bytes, set before publishing
   };
   struct Worker {
-    DrawingThreads* threads;
+    DrawingThreads* owner;
     char* end;  // of its own buffer
   };
 
-  DrawingThreads(const random::DrawBlocks& blocks, std::uint64_t blockLimit, char* memory);
+  DrawingThreads(const BlockMaker& maker, std::uint64_t blockLimit, char* memory);
   static void* run(void* worker);
   void work(char* end);
   bool waitForSlot(std::uint64_t index);
   char* slotEnd(std::uint64_t index) const;
 
-  const random::DrawBlocks blocks_;
+  const BlockMaker maker_;
   const std::uint64_t blockLimit_;
   char* const memory_;
   pthread_t threads_[kMaxThreads];
@@ -79,4 +80,4 @@ class DrawingThreads {
   std::atomic<bool> stop_{false};
 };
 
-}  // namespace quarnel
+}  // namespace quarnel::random

@@ -3,18 +3,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "main/lines/drawing_threads.hpp"
-#include "main/lines/draws.hpp"
+#include "random/producers/drawing_threads.hpp"
 #include "random/std_gen.hpp"
 
-namespace quarnel {
+namespace quarnel::random {
 
-// The run's draw bytes as drawing threads make them, read block by block in
-// order, with the interface of random::DrawStream: the bytes of the next
-// draws end at top(), in reverse draw order.
-class RingStream {
+// The draw producer of a run with drawing threads: the run's draw bytes as
+// the threads make them, read block by block in order.
+class ThreadedProducer {
  public:
-  explicit RingStream(std::unique_ptr<DrawingThreads> threads) : threads_(std::move(threads)) {}
+  explicit ThreadedProducer(std::unique_ptr<DrawingThreads> threads)
+      : threads_(std::move(threads)) {}
 
   const char* top() const { return top_; }
   std::size_t available() const { return static_cast<std::size_t>(top_ - bottom_); }
@@ -27,9 +26,10 @@ class RingStream {
   }
   // Once the block in hand is used up: gives it back and takes the next.
   void refill();
-  // The state after the draws consumed so far, as DrawStream::state: the
-  // lines never need it; the tests hold the stream to it.
-  random::StdGen state() const;
+
+  // For tests
+  // The state after the draws consumed so far, as BatchProducer::state.
+  StdGen state() const;
 
  private:
   static constexpr std::size_t kPrefetchAhead = 1024;
@@ -42,11 +42,4 @@ class RingStream {
   const char* bottom_ = kNothing;
 };
 
-// Drawing threads for a run of `lines` lines (UINT64_MAX: that many or more)
-// of `width` ≥ 2 columns with one- or two-step draws, where they pay: a large
-// enough output and a processor to spare. Null where they do not, or cannot
-// be had.
-std::unique_ptr<DrawingThreads> drawingThreadsFor(const DrawStart& start, std::size_t width,
-                                                  std::uint64_t lines);
-
-}  // namespace quarnel
+}  // namespace quarnel::random

@@ -1,4 +1,4 @@
-#include "main/lines/drawing_threads.hpp"
+#include "random/producers/drawing_threads.hpp"
 
 #include <signal.h>
 
@@ -8,19 +8,19 @@
 #include <new>
 
 #include "base/interrupt.hpp"
-#include "main/lines/futex.hpp"
+#include "random/producers/futex.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace quarnel {
+namespace quarnel::random {
 namespace {
 
 // Each slot and each buffer is a whole number of cache lines, room for a
 // block and what its making stores below it, and ends on a line boundary.
 constexpr std::size_t kLine = 64;
-constexpr std::size_t kRegion = (random::kBlockRoom + kLine - 1) / kLine * kLine;
+constexpr std::size_t kRegion = (kBlockRoom + kLine - 1) / kLine * kLine;
 constexpr std::size_t kMemory = (DrawingThreads::kSlots + DrawingThreads::kMaxThreads) * kRegion;
 
 // Stacks of their own for the threads: a kernel call needs little.
@@ -59,12 +59,12 @@ void copyPastCaches(char* to, const char* from, std::size_t n) {
 
 }  // namespace
 
-std::unique_ptr<DrawingThreads> DrawingThreads::start(const random::DrawBlocks& blocks,
+std::unique_ptr<DrawingThreads> DrawingThreads::start(const BlockMaker& maker,
                                                       std::uint64_t blockLimit, int threads) {
   // Refused memory is no ending here: the run goes on in one thread.
   auto* memory = static_cast<char*>(std::aligned_alloc(kLine, kMemory));
   if (memory == nullptr) return nullptr;
-  std::unique_ptr<DrawingThreads> t(new (std::nothrow) DrawingThreads(blocks, blockLimit, memory));
+  std::unique_ptr<DrawingThreads> t(new (std::nothrow) DrawingThreads(maker, blockLimit, memory));
   if (!t) {
     std::free(memory);
     return nullptr;
@@ -90,9 +90,8 @@ std::unique_ptr<DrawingThreads> DrawingThreads::start(const random::DrawBlocks& 
   return t;
 }
 
-DrawingThreads::DrawingThreads(const random::DrawBlocks& blocks, std::uint64_t blockLimit,
-                               char* memory)
-    : blocks_(blocks), blockLimit_(blockLimit), memory_(memory) {}
+DrawingThreads::DrawingThreads(const BlockMaker& maker, std::uint64_t blockLimit, char* memory)
+    : maker_(maker), blockLimit_(blockLimit), memory_(memory) {}
 
 DrawingThreads::~DrawingThreads() {
   stop_.store(true);
@@ -104,7 +103,7 @@ DrawingThreads::~DrawingThreads() {
 
 void* DrawingThreads::run(void* worker) {
   const auto* w = static_cast<Worker*>(worker);
-  w->threads->work(w->end);
+  w->owner->work(w->end);
   return nullptr;
 }
 
@@ -118,7 +117,7 @@ void DrawingThreads::work(char* end) {
   while (!stop_.load(std::memory_order_relaxed)) {
     const std::uint64_t index = next_.fetch_add(1, std::memory_order_relaxed);
     if (index >= blockLimit_) return;
-    const char* bottom = blocks_.make(index, end);
+    const char* bottom = maker_.make(index, end);
     if (!waitForSlot(index)) return;
     // Whole 16-byte units: the ends line up, so the bytes below the block
     // that come along are never read.
@@ -170,4 +169,4 @@ void DrawingThreads::giveBack(std::uint64_t index) {
   givenBack_.store(index + 1, std::memory_order_release);
 }
 
-}  // namespace quarnel
+}  // namespace quarnel::random

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstddef>
+
+namespace quarnel {
+
+// Ends the process at once: the out-of-memory report on standard error and
+// status 1, with nothing flushed. Every refused request for memory lands here.
+[[noreturn]] void outOfMemory(std::size_t requested);
+
+}  // namespace quarnel
