@@ -51,7 +51,7 @@ tsan:
 	  -E 'OnePerProcessor|NoneWhereTheyWouldNotPay'
 
 # The draw engines' micro-benchmarks, then the whole-process figures of
-# bench/end_to_end.sh (some minutes, and about 4.2 GB in /tmp).
+# bench/end_to_end.sh (some minutes, and about 4 GB in /tmp and as much memory).
 bench:
 	@$(NEED) program bench
 	@$(call configure,$(BENCH_BUILD),-DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON)
