@@ -58,7 +58,7 @@ tsan:
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 -L '^tsan$$'
 
 # The draw engines' micro-benchmarks, then the whole-process figures of
-# bench/end_to_end.sh (some minutes, and about 4.2 GB in /tmp).
+# bench/end_to_end.sh (some minutes, and about 4 GB in /tmp and as much memory).
 bench:
 	@$(NEED) program bench
 	@$(call configure,$(BENCH_BUILD),-DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON)
