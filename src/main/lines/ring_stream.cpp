@@ -1,8 +1,7 @@
 #include "main/lines/ring_stream.hpp"
 
-#include <sched.h>
-
 #include "main/lines/draw_stream.hpp"
+#include "main/processors.hpp"
 #include "random/engine/kernels.hpp"
 
 namespace quarnel {
@@ -31,19 +30,13 @@ std::uint64_t saturatedProduct(std::uint64_t a, std::uint64_t b) {
   return __builtin_mul_overflow(a, b, &p) ? UINT64_MAX : p;
 }
 
-// One processor is the main thread's.
-int sparedProcessors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
-  return CPU_COUNT(&set) - 1;
-}
-
 }  // namespace
 
 std::unique_ptr<DrawingThreads> drawingThreadsFor(const DrawStart& start, std::size_t width,
                                                   std::uint64_t lines) {
   if (saturatedProduct(width, lines) < kThreadedColumns) return nullptr;
-  const int threads = sparedProcessors();
+  // One processor is the main thread's.
+  const int threads = usableProcessors() - 1;
   if (threads < 1) return nullptr;
   // A line of w columns takes at most w − 1 draws (bars to its last column):
   // no block past those of the run's last draw is made.
