@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "quota_cgroup.hpp"
+#include "support/held_threads.hpp"
 #include "support/launch.hpp"
 #include "syscall_trace.hpp"
 
@@ -72,7 +74,7 @@ TEST(DrawingThreads, TheGridIsTheSameForAnyNumberOfThreads) {
     SCOPED_TRACE(std::string("quarnel ") + g.width + " " + g.height + " " + g.freq);
     const Outcome alone = runGrid(g, {.processors = 1});
     ASSERT_EQ(alone.status, 0);
-    for (const int processors : {2, 3, 5}) {
+    for (const int processors : {2, 3, 5, 16}) {
       const Outcome o = runGrid(g, {.processors = processors});
       EXPECT_EQ(o.status, 0) << processors << " processors";
       EXPECT_EQ(o.err, "");
@@ -81,12 +83,60 @@ TEST(DrawingThreads, TheGridIsTheSameForAnyNumberOfThreads) {
   }
 }
 
+// With its threads held back, the main thread makes the blocks they claimed
+// as well, and every block after them: the same grid.
+TEST(DrawingThreads, TheGridIsTheSameWhenTheMainThreadMakesTheirBlocks) {
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  for (const Grid& g : kGrids) {
+    if (std::string(g.freq) == "1") continue;  // no draws
+    SCOPED_TRACE(std::string("quarnel ") + g.width + " " + g.height + " " + g.freq);
+    const Outcome alone = runGrid(g, {.processors = 1});
+    for (const int processors : {2, 4}) {
+      Launch l{.args = {g.width, g.height, g.freq},
+               .env = pinnedClocks(kSeconds, kCpuMicros),
+               .processors = processors};
+      HeldThreadsRun held(l);
+      ASSERT_TRUE(held.waitUntilHeld()) << processors << " processors";
+      const Outcome o = held.child().finish();
+      EXPECT_EQ(o.status, 0) << processors << " processors";
+      EXPECT_TRUE(o.out == alone.out) << processors << " processors: the grids differ";
+    }
+  }
+}
+
+constexpr int kMostThreads = 8;
+
 TEST(DrawingThreads, OnePerProcessorBesidesTheMainThreadUpToAFew) {
   const int here = processorsHere();
   for (const int processors : {1, 2, 3, 5, 16}) {
     const int used = processors < here ? processors : here;
-    const int drawing = used - 1 < 8 ? used - 1 : 8;
+    const int drawing = used - 1 < kMostThreads ? used - 1 : kMostThreads;
     EXPECT_EQ(tasksOfALongRun({.processors = processors}), 1 + drawing) << processors;
+  }
+}
+
+// A quota of q processors' time, rounded down, counts as q processors; the
+// affinity mask still wins where it allows fewer.
+TEST(DrawingThreads, NoMoreThanTheCpuQuotaGivesTimeFor) {
+  const int here = processorsHere();
+  struct Case {
+    long quotaMicros;  // in every 100000
+    int processors;
+    int drawing;
+  };
+  const Case cases[] = {
+      {100000, 16, 0}, {50000, 16, 0}, {250000, 16, 1}, {300000, 16, 2}, {400000, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quotaMicros) + " of 100000, " + std::to_string(c.processors) +
+                 " processors");
+    const QuotaCgroup cgroup(c.quotaMicros);
+    if (::geteuid() != 0) GTEST_SKIP() << "not root: " << cgroup.error();
+    ASSERT_EQ(cgroup.error(), "");
+    const int allowed = c.processors < here ? c.processors : here;
+    const int drawing = c.drawing < allowed - 1 ? c.drawing : allowed - 1;
+    EXPECT_EQ(tasksOfALongRun({.processors = c.processors, .cgroup = cgroup.folder()}),
+              1 + drawing);
   }
 }
 
