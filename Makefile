@@ -40,7 +40,7 @@ sanitize:
 
 # The tests of the drawing threads, the endings and the grids once more,
 # built with ThreadSanitizer. It starts a thread of its own in every process,
-# so the two tests that count threads are left out, and its allocator has
+# so the tests that count threads are left out, and its allocator has
 # limits of its own, so the out-of-memory tests are left out too.
 tsan:
 	@$(NEED) program tests
@@ -48,7 +48,7 @@ tsan:
 	cmake --build $(TSAN_BUILD)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 \
 	  -R '^(RingLines|DrawingThreads|Interrupt|BlockedWriter|Grid|RefusedOutput)[.]' \
-	  -E 'OnePerProcessor|NoneWhereTheyWouldNotPay'
+	  -E 'OnePerProcessor|NoneWhereTheyWouldNotPay|NoMoreThanTheCpuQuota'
 
 # The draw engines' micro-benchmarks, then the whole-process figures of
 # bench/end_to_end.sh (some minutes, and about 4.2 GB in /tmp).

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quota_cgroup.hpp"
@@ -60,8 +61,8 @@ int tasksOf(pid_t pid) {
 }
 
 // A run far too long to end by itself, once its first bytes have arrived.
-int tasksOfALongRun(Launch l) {
-  l.args = {"80", "1000000000", "3"};
+int tasksOfALongRun(Launch l, const char* freq = "3") {
+  l.args = {"80", "1000000000", freq};
   Child c(l);
   char first[4096];
   if (::read(c.stdoutFd(), first, sizeof first) <= 0) return -1;
@@ -104,14 +105,17 @@ TEST(DrawingThreads, TheGridIsTheSameWhenTheMainThreadMakesTheirBlocks) {
   }
 }
 
-constexpr int kMostThreads = 8;
-
+// Up to four for one-step draws, where the main thread is the bound beyond
+// them, and up to eight for the slower two-step draws.
 TEST(DrawingThreads, OnePerProcessorBesidesTheMainThreadUpToAFew) {
   const int here = processorsHere();
-  for (const int processors : {1, 2, 3, 5, 16}) {
-    const int used = processors < here ? processors : here;
-    const int drawing = used - 1 < kMostThreads ? used - 1 : kMostThreads;
-    EXPECT_EQ(tasksOfALongRun({.processors = processors}), 1 + drawing) << processors;
+  for (const auto& [freq, most] : {std::pair{"3", 4}, {"1000", 4}, {"2147483561", 8}}) {
+    for (const int processors : {1, 2, 3, 5, 6, 16}) {
+      const int used = processors < here ? processors : here;
+      const int drawing = used - 1 < most ? used - 1 : most;
+      EXPECT_EQ(tasksOfALongRun({.processors = processors}, freq), 1 + drawing)
+          << "freq " << freq << ", " << processors << " processors";
+    }
   }
 }
 

@@ -24,6 +24,12 @@ namespace {
 // start.
 constexpr std::uint64_t kThreadedColumns = std::uint64_t{1} << 22;
 
+// The main thread, which assembles and writes every line, is the bound of a
+// run of one-step draws once about four threads make its blocks: more of
+// them only take processors (and memory bandwidth) from it. Two-step draws
+// take about four times as long to make, so more threads still pay there.
+constexpr int kOneStepThreads = 4;
+
 // a · b, or the largest value where that does not fit.
 std::uint64_t saturatedProduct(std::uint64_t a, std::uint64_t b) {
   std::uint64_t p;
@@ -36,7 +42,9 @@ std::unique_ptr<DrawingThreads> drawingThreadsFor(const DrawStart& start, std::s
                                                   std::uint64_t lines) {
   if (saturatedProduct(width, lines) < kThreadedColumns) return nullptr;
   // One processor is the main thread's.
-  const int threads = usableProcessors() - 1;
+  const int spared = usableProcessors() - 1;
+  const int cap = start.plan.steps == 1 ? kOneStepThreads : DrawingThreads::kMaxThreads;
+  const int threads = spared < cap ? spared : cap;
   if (threads < 1) return nullptr;
   // A line of w columns takes at most w − 1 draws (bars to its last column):
   // no block past those of the run's last draw is made.
