@@ -6,10 +6,12 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "grid_model.hpp"
 #include "quota_cgroup.hpp"
 #include "support/held_threads.hpp"
 #include "support/launch.hpp"
@@ -81,6 +83,42 @@ TEST(DrawingThreads, TheGridIsTheSameForAnyNumberOfThreads) {
       EXPECT_EQ(o.err, "");
       EXPECT_TRUE(o.out == alone.out) << processors << " processors: the grids differ";
     }
+  }
+}
+
+// Two-step draws of 2147483561 values give 0 once in about 2^31 draws, so
+// their grids from ordinary clocks are all bars and show no block's start
+// state. These start states make draw p give 0 (its second step is
+// 2147483561, the multiple of the range that the accumulator needs): the
+// first draw of the second block and draws inside it, the last of the first
+// block, and draws in blocks past the ring's first round, made by any thread
+// or the main thread. Lines of 80 bars take 79 draws each, so the pair of
+// draw p lies in line p / 79, at column 78 − p mod 79 from the left.
+TEST(DrawingThreads, TwoStepBlocksStartWhereTheirDrawsAre) {
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  constexpr std::int32_t kZeroSecondStep = 2147483561;
+  std::optional<model::Gen> before;
+  for (std::int32_t x1 = 1; !before; ++x1) before = model::stateBefore(x1, kZeroSecondStep);
+  for (const unsigned long p :
+       {65535ul, 65536ul, 65581ul, 131072ul + 4000, 16ul * 65536 + 100, 41ul * 65536 + 7}) {
+    SCOPED_TRACE("draw " + std::to_string(p));
+    const Clocks clocks = model::clocksFor(model::stepsBack(*before, 2 * p));
+    Launch l{.args = {"80", "60000", "2147483561"}, .env = pinnedClocks(clocks)};
+    l.processors = 1;
+    const Outcome alone = run(l);
+    ASSERT_EQ(alone.status, 0);
+    const std::size_t pair = alone.out.find("><");
+    ASSERT_NE(pair, std::string::npos);
+    EXPECT_EQ(pair / 81, p / 79);
+    EXPECT_EQ(pair % 81, 78 - p % 79);
+    for (const int processors : {2, 3, 16}) {
+      l.processors = processors;
+      EXPECT_TRUE(run(l).out == alone.out) << processors << " processors: the grids differ";
+    }
+    l.processors = 3;
+    HeldThreadsRun held(l);
+    ASSERT_TRUE(held.waitUntilHeld());
+    EXPECT_TRUE(held.child().finish().out == alone.out) << "held threads: the grids differ";
   }
 }
 

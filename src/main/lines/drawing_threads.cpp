@@ -198,11 +198,12 @@ void DrawingThreads::publish(std::uint64_t index, const char* bottom, char* end)
   }
   // Release: the bytes and their length come before the state that says
   // they are there; pairs with the main thread's acquire in published().
-  slot.state.store(mine, std::memory_order_release);
-  // Against the main thread's going to sleep for this block: with its fence,
-  // either it sees the state stored above or this thread sees it waiting.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (awaited_.load(std::memory_order_relaxed) == index + 1) {
+  // Sequentially consistent too, against the main thread's going to sleep
+  // for this block: of this store and its store of awaited_, each side's
+  // later load sees the other's, so either it sees the block or this thread
+  // sees it waiting.
+  slot.state.store(mine, std::memory_order_seq_cst);
+  if (awaited_.load(std::memory_order_seq_cst) == index + 1) {
     // Release: a main thread that sees the new count sees the block too.
     publishes_.fetch_add(1, std::memory_order_release);
     futexWake(publishes_, 1);
@@ -249,13 +250,16 @@ bool DrawingThreads::waitBriefly(std::uint64_t index) {
     if (published(index)) return true;
     pause();
   }
-  awaited_.store(index + 1, std::memory_order_relaxed);
-  // Against publish's fence: either that thread sees this wait, and wakes
-  // the main thread, or the main thread sees its block below.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  // Acquire: pairs with publish's release of the count.
+  // Sequentially consistent, against publish's store of the state and its
+  // load of awaited_: either that thread sees this wait, and wakes the main
+  // thread, or the main thread sees its block below.
+  awaited_.store(index + 1, std::memory_order_seq_cst);
+  // Acquire: pairs with publish's release of the count. A count read after
+  // the wake's increment comes with the block; one read before it differs
+  // from the word by the time of the wait, which then returns at once.
   const std::uint32_t seen = publishes_.load(std::memory_order_acquire);
-  if (!published(index)) futexWait(publishes_, seen, kWaitNanos);
+  if (slots_[index % kSlots].state.load(std::memory_order_seq_cst) != stateOf(index))
+    futexWait(publishes_, seen, kWaitNanos);
   awaited_.store(0, std::memory_order_relaxed);
   checkpoint();
   return published(index);
