@@ -41,12 +41,14 @@ sanitize:
 # The tests of the drawing threads, the endings and the grids once more,
 # built with ThreadSanitizer. It starts a thread of its own in every process,
 # so the tests that count threads are left out, and its allocator has
-# limits of its own, so the out-of-memory tests are left out too.
+# limits of its own, so the out-of-memory tests are left out too. Its
+# second's sleep at every exit would count against the bounds of the
+# interrupt tests, so it is turned off.
 tsan:
 	@$(NEED) program tests
 	@$(call configure,$(TSAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON -DQUARNEL_TESTS=ON $(STRICT))
 	cmake --build $(TSAN_BUILD)
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 \
+	TSAN_OPTIONS=atexit_sleep_ms=0 ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 \
 	  -R '^(RingLines|DrawingThreads|Interrupt|BlockedWriter|Grid|RefusedOutput)[.]' \
 	  -E 'OnePerProcessor|NoneWhereTheyWouldNotPay|NoMoreThanTheCpuQuota'
 
