@@ -91,6 +91,7 @@ std::unique_ptr<DrawingThreads> DrawingThreads::start(const random::DrawBlocks& 
   const bool attrs = pthread_attr_init(&attr) == 0;
   if (attrs) pthread_attr_setstacksize(&attr, kStack);
   const int wanted = threads < kMaxThreads ? threads : kMaxThreads;
+  t->inPlace_ = wanted == 1;
   for (int i = 0; i < wanted; ++i) {
     Worker& w = t->workers_[i];
     w = {t.get(), memory + (kSlots + static_cast<std::size_t>(i) + 1) * kRegion};
@@ -136,9 +137,30 @@ void DrawingThreads::work(char* end) {
     // A claim only hands out a number no one else gets: relaxed.
     const std::uint64_t index = next_.fetch_add(1, std::memory_order_relaxed);
     if (index >= blockLimit_) return;
-    const char* bottom = blocks_.make(index, end);
+    // Made ahead in the thread's own buffer, or in the slot once it is
+    // free (see inPlace_).
+    const char* bottom = inPlace_ ? nullptr : blocks_.make(index, end);
     if (!waitForSlot(index)) return;
-    publish(index, bottom, end);
+    const Hold hold = holdSlot(index);
+    if (hold == Hold::kStopped) return;
+    if (hold == Hold::kTaken) continue;
+    // Once the main thread has given this block back (it made the block
+    // itself), nothing reads the slot's bytes until a later block's are in.
+    if (givenBack_.load(std::memory_order_relaxed) <= index) {
+      SlotState& slot = slots_[index % kSlots];
+      char* top = slotEnd(index);
+      if (inPlace_) {
+        slot.length = static_cast<std::uint32_t>(top - blocks_.make(index, top));
+      } else {
+        // Whole 16-byte units: the ends line up, so the bytes below the
+        // block that come along are never read.
+        const auto length = static_cast<std::size_t>(end - bottom);
+        const std::size_t units = (length + 15) / 16 * 16;
+        copyPastCaches(top - units, end - units, units);
+        slot.length = static_cast<std::uint32_t>(length);
+      }
+    }
+    publish(index);
   }
 }
 
@@ -161,7 +183,7 @@ bool DrawingThreads::waitForSlot(std::uint64_t index) {
   return !stop_.load(std::memory_order_relaxed);
 }
 
-void DrawingThreads::publish(std::uint64_t index, const char* bottom, char* end) {
+DrawingThreads::Hold DrawingThreads::holdSlot(std::uint64_t index) {
   SlotState& slot = slots_[index % kSlots];
   const std::uint64_t mine = stateOf(index);
   std::uint64_t seen = slot.state.load(std::memory_order_relaxed);
@@ -169,33 +191,28 @@ void DrawingThreads::publish(std::uint64_t index, const char* bottom, char* end)
   for (;;) {
     // A later block there: the main thread made this one itself and moved
     // on, and the slot is another thread's now.
-    if (seen >= mine) return;
+    if (seen >= mine) return Hold::kTaken;
     if ((seen & kWriting) == 0) {
       // Acquire: pairs with the release of the slot's last writer, whose
       // bytes come before this thread's writes to the same places.
       if (slot.state.compare_exchange_weak(seen, mine | kWriting, std::memory_order_acquire,
                                            std::memory_order_relaxed))
-        break;
+        return Hold::kHeld;
       continue;
     }
-    // A thread that was late with the block before is still copying it in
+    // A thread that was late with the block before is still writing it
     // (the main thread made that block itself): a rare wait, napped out.
     const std::uint32_t wakes = wakes_.load(std::memory_order_acquire);
-    if (stop_.load(std::memory_order_relaxed)) return;
+    if (stop_.load(std::memory_order_relaxed)) return Hold::kStopped;
     futexWait(wakes_, wakes, nap);
     nap = longerNap(nap);
     seen = slot.state.load(std::memory_order_relaxed);
   }
-  // Once the main thread has given this block back (it made the block
-  // itself), nothing reads the slot's bytes until a later block's are in.
-  if (givenBack_.load(std::memory_order_relaxed) <= index) {
-    // Whole 16-byte units: the ends line up, so the bytes below the block
-    // that come along are never read.
-    const auto length = static_cast<std::size_t>(end - bottom);
-    const std::size_t units = (length + 15) / 16 * 16;
-    copyPastCaches(slotEnd(index) - units, end - units, units);
-    slot.length = static_cast<std::uint32_t>(length);
-  }
+}
+
+void DrawingThreads::publish(std::uint64_t index) {
+  const std::uint64_t mine = stateOf(index);
+  SlotState& slot = slots_[index % kSlots];
   // Release: the bytes and their length come before the state that says
   // they are there; pairs with the main thread's acquire in published().
   // Sequentially consistent too, against the main thread's going to sleep

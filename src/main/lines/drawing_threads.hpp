@@ -83,7 +83,11 @@ class DrawingThreads {
   static void* run(void* worker);
   void work(char* end);
   bool waitForSlot(std::uint64_t index);
-  void publish(std::uint64_t index, const char* bottom, char* end);
+  // Whether the thread now holds the slot of block `index` for writing, or
+  // a later block took it, or the run ends.
+  enum class Hold { kHeld, kTaken, kStopped };
+  Hold holdSlot(std::uint64_t index);
+  void publish(std::uint64_t index);
   bool published(std::uint64_t index) const;
   Block slotBlock(std::uint64_t index) const;
   bool claim(std::uint64_t index);
@@ -98,6 +102,10 @@ class DrawingThreads {
   pthread_t threads_[kMaxThreads];
   Worker workers_[kMaxThreads];
   int started_ = 0;
+  // A lone drawing thread makes its blocks straight into the slots, where
+  // the main thread finds them in the caches: with several, blocks made in
+  // the ring cost more than their copies, which go past the caches.
+  bool inPlace_ = false;
   Own own_[2];     // the main thread's alone
   int ahead_ = 0;  // which of own_ may hold a block made ahead
 
