@@ -29,9 +29,9 @@ constexpr std::size_t kMemory = kRegions * kRegion;
 constexpr std::size_t kStack = 256 * 1024;
 
 // When the block it needs is being made and there is nothing else to make,
-// the main thread looks for it this many times, then sleeps until it comes
-// or at most this long, a few times what the rest of a block can take on a
-// processor of its own; then it makes the block itself.
+// the main thread looks for it this many times (a few microseconds), then
+// sleeps until it comes or at most about as long as a block takes to make;
+// then it makes the block itself.
 constexpr int kSpins = 200;
 constexpr long kWaitNanos = 60'000;
 
