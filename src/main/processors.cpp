@@ -141,6 +141,7 @@ std::optional<int> quotaProcessors(const std::string& root, std::string_view pro
 
 int usableProcessors() {
   const int mask = affinityProcessors();
+  if (mask == 1) return 1;  // no quota can give fewer
   const auto cgroups = readSmallFile("/proc/self/cgroup");
   const std::optional<int> quota =
       cgroups ? quotaProcessors("/sys/fs/cgroup", *cgroups) : std::nullopt;
