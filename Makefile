@@ -50,12 +50,14 @@ sanitize:
 # built with ThreadSanitizer: those labelled tsan where they are declared
 # (tests/*/CMakeLists.txt). It starts a thread of its own in every process,
 # so the tests that count threads carry no label, and its allocator has
-# limits of its own, so neither do the out-of-memory tests.
+# limits of its own, so neither do the out-of-memory tests. Its second's
+# sleep at every exit would count against the bounds of the interrupt
+# tests, so it is turned off.
 tsan:
 	@$(NEED) program tests
 	@$(call configure,$(TSAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON -DQUARNEL_TESTS=ON $(STRICT))
 	cmake --build $(TSAN_BUILD)
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 -L '^tsan$$'
+	TSAN_OPTIONS=atexit_sleep_ms=0 ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 -L '^tsan$$'
 
 # The draw engines' micro-benchmarks, then the whole-process figures of
 # bench/end_to_end.sh (some minutes, and about 4 GB in /tmp and as much memory).

@@ -45,7 +45,7 @@ void run(const std::vector<std::string_view>& args, io::LazyOutStream& out) {
     }();
     const LineBudget budget = height.budget();
     const int drawingThreads = threadsWouldPay(width.columns, plan, budget)
-                                   ? drawingThreadCount(availableProcessors())
+                                   ? drawingThreadCount(usableProcessors(), plan)
                                    : 0;
     lines =
         drawnLines(std::move(line), width.columns, std::move(plan), start, budget, drawingThreads);

@@ -1,6 +1,7 @@
 #include "main/lines/producer_rule.hpp"
 
 #include "random/engine/blocks.hpp"
+#include "random/producers/drawing_threads.hpp"
 
 namespace quarnel {
 namespace {
@@ -8,6 +9,12 @@ namespace {
 // Below this many columns a run is over before threads would pay for their
 // start.
 constexpr std::uint64_t kThreadedColumns = std::uint64_t{1} << 22;
+
+// The main thread, which assembles and writes every line, is the bound of a
+// run of one-step draws once about four threads make its blocks: more of
+// them only take processors (and memory bandwidth) from it. Two-step draws
+// take about four times as long to make, so more threads still pay there.
+constexpr int kOneStepThreads = 4;
 
 // a · b, or the largest value where that does not fit.
 std::uint64_t saturatedProduct(std::uint64_t a, std::uint64_t b) {
@@ -34,8 +41,11 @@ bool threadsWouldPay(std::size_t width, const random::DrawPlan& plan, LineBudget
          saturatedProduct(width, linesOf(budget)) >= kThreadedColumns;
 }
 
-int drawingThreadCount(int processors) {
-  return processors > 1 ? processors - 1 : 0;
+int drawingThreadCount(int processors, const random::DrawPlan& plan) {
+  // One processor is the main thread's.
+  const int spared = processors > 1 ? processors - 1 : 0;
+  const int cap = plan.steps == 1 ? kOneStepThreads : random::DrawingThreads::kMaxThreads;
+  return spared < cap ? spared : cap;
 }
 
 std::uint64_t blockLimit(std::size_t width, LineBudget budget) {

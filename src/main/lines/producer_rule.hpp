@@ -22,8 +22,9 @@ bool drawnAhead(const random::DrawPlan& plan);
 bool threadsWouldPay(std::size_t width, const random::DrawPlan& plan, LineBudget budget);
 
 // The drawing threads for a count of processors that the run may use: every
-// one but the main thread's.
-int drawingThreadCount(int processors);
+// one but the main thread's, up to where more of them stop paying for
+// draws by this plan.
+int drawingThreadCount(int processors, const random::DrawPlan& plan);
 
 // The blocks a run of `width` ≥ 2 columns can take at most, UINT64_MAX for
 // one without a bound: no block past that of its last draw is made.

@@ -18,28 +18,41 @@ namespace quarnel::random {
 namespace {
 
 // Each slot and each buffer is a whole number of cache lines, room for a
-// block and what its making stores below it, and ends on a line boundary.
+// block and what its making stores below it, and ends on a line boundary:
+// the slots, then the threads' buffers, then the main thread's two.
 constexpr std::size_t kLine = 64;
 constexpr std::size_t kRegion = (kBlockRoom + kLine - 1) / kLine * kLine;
-constexpr std::size_t kMemory = (DrawingThreads::kSlots + DrawingThreads::kMaxThreads) * kRegion;
+constexpr std::size_t kRegions = DrawingThreads::kSlots + DrawingThreads::kMaxThreads + 2;
+constexpr std::size_t kMemory = kRegions * kRegion;
 
 // Stacks of their own for the threads: a kernel call needs little.
 constexpr std::size_t kStack = 256 * 1024;
 
-// The main thread looks for a block this many times before it sleeps, and
-// sleeps at most this long before it looks at the interrupt flag.
-constexpr int kSpins = 2000;
-constexpr long kWaitNanos = 10'000'000;
+// When the block it needs is being made and there is nothing else to make,
+// the main thread looks for it this many times (a few microseconds), then
+// sleeps until it comes or at most about as long as a block takes to make;
+// then it makes the block itself.
+constexpr int kSpins = 200;
+constexpr long kWaitNanos = 60'000;
 
 // A drawing thread that finds the ring full naps this long at first, twice
 // as long at each look that finds it still full, up to the last.
 constexpr long kFirstNapNanos = 50'000;
 constexpr long kLastNapNanos = 5'000'000;
 
+constexpr std::uint64_t stateOf(std::uint64_t block) {
+  // Never past 2^63 blocks, which no run reaches.
+  return (block + 1) * 2;
+}
+
 inline void pause() {
 #if defined(__SSE2__)
   _mm_pause();
 #endif
+}
+
+long longerNap(long nap) {
+  return nap < kLastNapNanos / 2 ? 2 * nap : kLastNapNanos;
 }
 
 // Copies n bytes (from, to and n multiples of 16) with stores that go past
@@ -78,6 +91,7 @@ std::unique_ptr<DrawingThreads> DrawingThreads::start(const BlockMaker& maker,
   const bool attrs = pthread_attr_init(&attr) == 0;
   if (attrs) pthread_attr_setstacksize(&attr, kStack);
   const int wanted = threads < kMaxThreads ? threads : kMaxThreads;
+  t->inPlace_ = wanted == 1;
   for (int i = 0; i < wanted; ++i) {
     Worker& w = t->workers_[i];
     w = {t.get(), memory + (kSlots + static_cast<std::size_t>(i) + 1) * kRegion};
@@ -91,11 +105,15 @@ std::unique_ptr<DrawingThreads> DrawingThreads::start(const BlockMaker& maker,
 }
 
 DrawingThreads::DrawingThreads(const BlockMaker& maker, std::uint64_t blockLimit, char* memory)
-    : maker_(maker), blockLimit_(blockLimit), memory_(memory) {}
+    : maker_(maker), blockLimit_(blockLimit), memory_(memory) {
+  for (std::size_t i = 0; i < 2; ++i)
+    own_[i] = {memory + (kRegions - 1 + i) * kRegion, nullptr, kNoBlock};
+}
 
 DrawingThreads::~DrawingThreads() {
-  stop_.store(true);
-  wakes_.fetch_add(1);
+  stop_.store(true, std::memory_order_relaxed);
+  // Release: a thread that sees the new count sees the stop with it.
+  wakes_.fetch_add(1, std::memory_order_release);
   futexWake(wakes_, INT_MAX);
   for (int i = 0; i < started_; ++i) pthread_join(threads_[i], nullptr);
   std::free(memory_);
@@ -115,19 +133,33 @@ void DrawingThreads::work(char* end) {
   // Every byte a copy may read below a block is one of these or a kernel's.
   std::memset(end - kRegion, '|', kRegion);
   while (!stop_.load(std::memory_order_relaxed)) {
+    // A claim only hands out a number no one else gets: relaxed.
     const std::uint64_t index = next_.fetch_add(1, std::memory_order_relaxed);
     if (index >= blockLimit_) return;
-    const char* bottom = maker_.make(index, end);
+    // Made ahead in the thread's own buffer, or in the slot once it is
+    // free (see inPlace_).
+    const char* bottom = inPlace_ ? nullptr : maker_.make(index, end);
     if (!waitForSlot(index)) return;
-    // Whole 16-byte units: the ends line up, so the bytes below the block
-    // that come along are never read.
-    const auto length = static_cast<std::size_t>(end - bottom);
-    const std::size_t units = (length + 15) / 16 * 16;
-    copyPastCaches(slotEnd(index) - units, end - units, units);
-    SlotState& slot = slots_[index % kSlots];
-    slot.length = static_cast<std::uint32_t>(length);
-    slot.published.store(static_cast<std::uint32_t>(index + 1));
-    if (awaited_.load() == index + 1) futexWake(slot.published, 1);
+    const Hold hold = holdSlot(index);
+    if (hold == Hold::kStopped) return;
+    if (hold == Hold::kTaken) continue;
+    // Once the main thread has given this block back (it made the block
+    // itself), nothing reads the slot's bytes until a later block's are in.
+    if (givenBack_.load(std::memory_order_relaxed) <= index) {
+      SlotState& slot = slots_[index % kSlots];
+      char* top = slotEnd(index);
+      if (inPlace_) {
+        slot.length = static_cast<std::uint32_t>(top - maker_.make(index, top));
+      } else {
+        // Whole 16-byte units: the ends line up, so the bytes below the
+        // block that come along are never read.
+        const auto length = static_cast<std::size_t>(end - bottom);
+        const std::size_t units = (length + 15) / 16 * 16;
+        copyPastCaches(top - units, end - units, units);
+        slot.length = static_cast<std::uint32_t>(length);
+      }
+    }
+    publish(index);
   }
 }
 
@@ -138,34 +170,143 @@ void DrawingThreads::work(char* end) {
 // a run whose output is stalled costs the threads a few wake-ups a second.
 bool DrawingThreads::waitForSlot(std::uint64_t index) {
   long nap = kFirstNapNanos;
+  // Acquire: pairs with giveBack's release, so the main thread's last reads
+  // of the slot come before this thread's writes to it.
   while (givenBack_.load(std::memory_order_acquire) + kSlots <= index) {
-    const std::uint32_t seen = wakes_.load();
-    if (stop_.load()) return false;
+    // Acquire: pairs with the destructor's release of the count.
+    const std::uint32_t seen = wakes_.load(std::memory_order_acquire);
+    if (stop_.load(std::memory_order_relaxed)) return false;
     futexWait(wakes_, seen, nap);
-    nap = nap < kLastNapNanos / 2 ? 2 * nap : kLastNapNanos;
+    nap = longerNap(nap);
   }
   return !stop_.load(std::memory_order_relaxed);
 }
 
-DrawingThreads::Block DrawingThreads::take(std::uint64_t index) {
+DrawingThreads::Hold DrawingThreads::holdSlot(std::uint64_t index) {
   SlotState& slot = slots_[index % kSlots];
-  const auto wanted = static_cast<std::uint32_t>(index + 1);
-  for (int spins = 0; slot.published.load(std::memory_order_acquire) != wanted; ++spins) {
-    if (spins < kSpins) {
-      pause();
+  const std::uint64_t mine = stateOf(index);
+  std::uint64_t seen = slot.state.load(std::memory_order_relaxed);
+  long nap = kFirstNapNanos;
+  for (;;) {
+    // A later block there: the main thread made this one itself and moved
+    // on, and the slot is another thread's now.
+    if (seen >= mine) return Hold::kTaken;
+    if ((seen & kWriting) == 0) {
+      // Acquire: pairs with the release of the slot's last writer, whose
+      // bytes come before this thread's writes to the same places.
+      if (slot.state.compare_exchange_weak(seen, mine | kWriting, std::memory_order_acquire,
+                                           std::memory_order_relaxed))
+        return Hold::kHeld;
       continue;
     }
-    awaited_.store(index + 1);
-    const std::uint32_t seen = slot.published.load();
-    if (seen != wanted) futexWait(slot.published, seen, kWaitNanos);
-    awaited_.store(0, std::memory_order_relaxed);
-    checkpoint();
+    // A thread that was late with the block before is still writing it
+    // (the main thread made that block itself): a rare wait, napped out.
+    const std::uint32_t wakes = wakes_.load(std::memory_order_acquire);
+    if (stop_.load(std::memory_order_relaxed)) return Hold::kStopped;
+    futexWait(wakes_, wakes, nap);
+    nap = longerNap(nap);
+    seen = slot.state.load(std::memory_order_relaxed);
   }
+}
+
+void DrawingThreads::publish(std::uint64_t index) {
+  const std::uint64_t mine = stateOf(index);
+  SlotState& slot = slots_[index % kSlots];
+  // Release: the bytes and their length come before the state that says
+  // they are there; pairs with the main thread's acquire in published().
+  // Sequentially consistent too, against the main thread's going to sleep
+  // for this block: of this store and its store of awaited_, each side's
+  // later load sees the other's, so either it sees the block or this thread
+  // sees it waiting.
+  slot.state.store(mine, std::memory_order_seq_cst);
+  if (awaited_.load(std::memory_order_seq_cst) == index + 1) {
+    // Release: a main thread that sees the new count sees the block too.
+    publishes_.fetch_add(1, std::memory_order_release);
+    futexWake(publishes_, 1);
+  }
+}
+
+bool DrawingThreads::published(std::uint64_t index) const {
+  // Acquire: pairs with publish's release of the state.
+  return slots_[index % kSlots].state.load(std::memory_order_acquire) == stateOf(index);
+}
+
+DrawingThreads::Block DrawingThreads::slotBlock(std::uint64_t index) const {
   const char* top = slotEnd(index);
-  return {top - slot.length, top};
+  return {top - slots_[index % kSlots].length, top};
+}
+
+bool DrawingThreads::claim(std::uint64_t index) {
+  std::uint64_t unclaimed = index;
+  return next_.compare_exchange_strong(unclaimed, index + 1, std::memory_order_relaxed);
+}
+
+DrawingThreads::Block DrawingThreads::makeOwn(std::uint64_t index) {
+  char* end = own_[1 - ahead_].end;
+  return {maker_.make(index, end), end};
+}
+
+// Makes the next unclaimed block ahead while the one needed is made
+// elsewhere; false when there is none worth making: past the last block, or
+// so far ahead that the block needed is the late one.
+bool DrawingThreads::makeAhead(std::uint64_t index) {
+  Own& ahead = own_[ahead_];
+  if (ahead.block != kNoBlock) return false;
+  std::uint64_t next = next_.load(std::memory_order_relaxed);
+  if (next >= blockLimit_ || next >= index + kSlots) return false;
+  // A thread that claims it first leaves the main thread to look again.
+  if (!next_.compare_exchange_strong(next, next + 1, std::memory_order_relaxed)) return true;
+  ahead.bottom = maker_.make(next, ahead.end);
+  ahead.block = next;
+  return true;
+}
+
+bool DrawingThreads::waitBriefly(std::uint64_t index) {
+  for (int spins = 0; spins < kSpins; ++spins) {
+    if (published(index)) return true;
+    pause();
+  }
+  // Sequentially consistent, against publish's store of the state and its
+  // load of awaited_: either that thread sees this wait, and wakes the main
+  // thread, or the main thread sees its block below.
+  awaited_.store(index + 1, std::memory_order_seq_cst);
+  // Acquire: pairs with publish's release of the count. A count read after
+  // the wake's increment comes with the block; one read before it differs
+  // from the word by the time of the wait, which then returns at once.
+  const std::uint32_t seen = publishes_.load(std::memory_order_acquire);
+  if (slots_[index % kSlots].state.load(std::memory_order_seq_cst) != stateOf(index))
+    futexWait(publishes_, seen, kWaitNanos);
+  awaited_.store(0, std::memory_order_relaxed);
+  checkpoint();
+  return published(index);
+}
+
+DrawingThreads::Block DrawingThreads::take(std::uint64_t index) {
+  // No thread makes a block from the limit on: the main thread never waits
+  // for one.
+  if (index >= blockLimit_) return makeOwn(index);
+  for (;;) {
+    if (published(index)) return slotBlock(index);
+    Own& ahead = own_[ahead_];
+    if (ahead.block == index) {
+      // This buffer is in use until the next take; the other is free.
+      ahead.block = kNoBlock;
+      ahead_ = 1 - ahead_;
+      return {ahead.bottom, ahead.end};
+    }
+    if (claim(index)) return makeOwn(index);
+    if (makeAhead(index)) {
+      checkpoint();
+      continue;
+    }
+    if (waitBriefly(index)) return slotBlock(index);
+    // The thread that holds it is late: the main thread makes it too.
+    return makeOwn(index);
+  }
 }
 
 void DrawingThreads::giveBack(std::uint64_t index) {
+  // Release: pairs with waitForSlot's acquire.
   givenBack_.store(index + 1, std::memory_order_release);
 }
 

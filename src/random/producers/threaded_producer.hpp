@@ -19,10 +19,12 @@ class ThreadedProducer {
   std::size_t available() const { return static_cast<std::size_t>(top_ - bottom_); }
   // The slots are filled past the caches, so the bytes ahead are asked for
   // early: without that every line would wait for memory in turn, as where
-  // a line ends depends on the bytes of the one before.
+  // a line ends depends on the bytes of the one before. Near the block's
+  // bottom the byte asked for is its first, never one below it.
   void consume(std::size_t n) {
     top_ -= n;
-    __builtin_prefetch(top_ - kPrefetchAhead);
+    const std::size_t ahead = available() < kPrefetchAhead ? available() : kPrefetchAhead;
+    __builtin_prefetch(top_ - ahead);
   }
   // Once the block in hand is used up: gives it back and takes the next.
   void refill();

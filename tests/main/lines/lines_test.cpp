@@ -88,5 +88,30 @@ TEST(RingLines, SameLinesAndStatesAsOneDrawAtATimeForAnyNumberOfThreads) {
   }
 }
 
+// A run's blocks end at its limit: the threads make none past it, and the
+// main thread makes those itself at once (a run never needs them, but they
+// are still the blocks of their numbers), whether the threads made the ones
+// before or the main thread did.
+TEST(RingLines, EveryBlockIsTheBlockOfItsNumberUpToTheLimitAndPast) {
+  const DrawPlan plan = planDraw(mpz_class(3));
+  const BlockMaker maker(plan, StdGen{1813953913, 6325}, bestKernels());
+  std::vector<char> room(kBlockRoom);
+  for (const int threads : {1, 3}) {
+    for (const std::uint64_t limit : {1u, 5u, 40u}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, limit " + std::to_string(limit));
+      auto drawing = DrawingThreads::start(maker, limit, threads);
+      ASSERT_TRUE(drawing);
+      for (std::uint64_t i = 0; i < limit + 3; ++i) {
+        const DrawingThreads::Block b = drawing->take(i);
+        char* end = room.data() + room.size();
+        const char* const bottom = maker.make(i, end);
+        ASSERT_EQ(std::string(b.bottom, b.top), std::string(bottom, static_cast<const char*>(end)))
+            << "block " << i;
+        drawing->giveBack(i);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <tuple>
 
 #include "random/engine/blocks.hpp"
 
@@ -30,11 +31,23 @@ TEST(ProducerRule, ThreadsOnlyForLargeOutputsOfDrawsMadeAhead) {
   EXPECT_FALSE(threadsWouldPay(80, manySteps, kUnbounded));  // drawn one at a time
 }
 
-TEST(ProducerRule, OneDrawingThreadPerProcessorBesideTheMainThread) {
-  EXPECT_EQ(drawingThreadCount(0), 0);
-  EXPECT_EQ(drawingThreadCount(1), 0);
-  EXPECT_EQ(drawingThreadCount(2), 1);
-  EXPECT_EQ(drawingThreadCount(16), 15);
+// Up to four for one-step draws, where the main thread is the bound beyond
+// them, and up to eight for the slower two-step draws.
+TEST(ProducerRule, OneDrawingThreadPerProcessorBesideTheMainThreadUpToACap) {
+  const random::DrawPlan oneStep = random::planDraw(3);
+  const random::DrawPlan twoSteps = random::planDraw(mpz_class("2147483561"));
+  ASSERT_EQ(twoSteps.steps, 2u);
+  for (const auto& [processors, one, two] : {std::tuple{0, 0, 0},
+                                             {1, 0, 0},
+                                             {2, 1, 1},
+                                             {3, 2, 2},
+                                             {5, 4, 4},
+                                             {6, 4, 5},
+                                             {9, 4, 8},
+                                             {16, 4, 8}}) {
+    EXPECT_EQ(drawingThreadCount(processors, oneStep), one) << processors << " processors";
+    EXPECT_EQ(drawingThreadCount(processors, twoSteps), two) << processors << " processors";
+  }
 }
 
 // A line of w columns takes at most w − 1 draws.
