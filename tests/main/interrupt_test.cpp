@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ namespace quarnel::test {
 namespace {
 
 const std::string kInterrupted = "quarnel: interrupted\n";
+// An interrupt takes effect within 100 ms; the bound leaves room for a
+// loaded machine and for the process to hand its memory back.
+constexpr auto kInterruptBound = std::chrono::milliseconds(1000);
 
 // Lines of 127 columns: 64 of them make one 8192-byte write, so every write
 // ends on a line and the grid so far is the first lines of the pinned grid.
@@ -178,24 +183,32 @@ TEST(Interrupt, WhileALineIsBuiltDropsWhatIsPending) {
 
 // The first draw reads the clocks, and the pinned clocks log it: from then on
 // the 2000000000 columns of the only line are being made, in whichever way
-// freq calls for (one-step draws, two-step draws, or pairs only). Were the
-// line finished first, its first block would reach the pipe.
+// freq calls for (one-step draws, two-step draws, or pairs only), by drawing
+// threads or, on one processor, by the main thread alone. Were the line
+// finished first, its first block would reach the pipe, seconds later.
 TEST(Interrupt, StopsAVeryLongLineWhileItIsBuilt) {
   for (const char* freq : {"3", "4294967296", "1"}) {
-    SCOPED_TRACE(freq);
-    Channel out = makePipe(), log = makePipe();
-    ASSERT_EQ(::fcntl(log.theirs.get(), F_SETFD, 0), 0);  // the child inherits it
-    Launch l{.args = {"2000000000", "1", freq},
-             .env = pinnedClocks(kSeconds, kCpuMicros),
-             .stdoutFd = out.theirs.get()};
-    l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.theirs.get()));
-    Child c(l);
-    log.theirs.reset();
-    const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
-    ASSERT_EQ(readAtLeast(log.ours.get(), started.size()), started);
-    c.signal(SIGINT);
-    expectInterrupted(c.finish());
-    EXPECT_EQ(bytesInPipe(out.ours.get()), 0);
+    for (const std::optional<int> processors : {std::optional<int>{}, std::optional<int>{1}}) {
+      SCOPED_TRACE(std::string(freq) + (processors ? " on one processor" : ""));
+      Channel out = makePipe(), log = makePipe();
+      ASSERT_EQ(::fcntl(log.theirs.get(), F_SETFD, 0), 0);  // the child inherits it
+      Launch l{.args = {"2000000000", "1", freq},
+               .env = pinnedClocks(kSeconds, kCpuMicros),
+               .stdoutFd = out.theirs.get(),
+               .processors = processors};
+      l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.theirs.get()));
+      Child c(l);
+      log.theirs.reset();
+      const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
+      ASSERT_EQ(readAtLeast(log.ours.get(), started.size()), started);
+      const auto sent = std::chrono::steady_clock::now();
+      c.signal(SIGINT);
+      expectInterrupted(c.finish());
+      const auto afterSignal = std::chrono::steady_clock::now() - sent;
+      EXPECT_LT(afterSignal, kInterruptBound)
+          << std::chrono::duration_cast<std::chrono::milliseconds>(afterSignal).count() << " ms";
+      EXPECT_EQ(bytesInPipe(out.ours.get()), 0);
+    }
   }
 }
 

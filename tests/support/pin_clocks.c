@@ -18,9 +18,13 @@
 //                           call of gettimeofday, isatty or write on
 //                           descriptor 1 raises SIGINT before it does its work
 //   PIN_SIGINT_COUNT        how many SIGINTs that call raises (default 1)
+//   PIN_PROCESSORS          sched_getaffinity reports this many processors
+//                           (the first ones) as the process's, whatever it
+//                           may really run on
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -120,4 +124,16 @@ ssize_t write(int fd, const void* data, size_t size) {
   ssize_t (*real)(int, const void*, size_t);
   findNext("write", &real, sizeof real);
   return real(fd, data, size);
+}
+
+int sched_getaffinity(pid_t pid, size_t size, cpu_set_t* set) {
+  int (*real)(pid_t, size_t, cpu_set_t*);
+  findNext("sched_getaffinity", &real, sizeof real);
+  const int result = real(pid, size, set);
+  const long claimed = number("PIN_PROCESSORS", -1);
+  if (result != 0 || claimed < 0) return result;
+  CPU_ZERO_S(size, set);
+  for (long cpu = 0; cpu < claimed && (size_t)cpu < 8 * size; ++cpu)
+    CPU_SET_S((size_t)cpu, size, set);
+  return 0;
 }
