@@ -110,10 +110,10 @@ TEST(InterruptDuringLongArithmetic, EndsWithTheReportWithinTheBound) {
 }
 
 // On a terminal each line is written as soon as it is built, so when the
-// first line of one draw arrives the second draw has just begun: over four
-// seconds of pure work on a range of 10^30000000 values that no other work
-// encloses. The interrupt must end it there, not when the draw is done, and
-// nothing more reaches the terminal.
+// first line of one draw arrives the second draw has just begun: seconds
+// of pure work (some four here) on a range of 10^30000000 values that no
+// other work encloses. The interrupt must end it there, not when the draw is
+// done, and nothing more reaches the terminal.
 TEST(InterruptDuringLongArithmetic, InsideOneLongDrawEndsAtOnce) {
   Channel tty = makeTerminal();
   Child c({.args = {"2", "3", "1e30000000"}, .stdoutFd = tty.theirs.get()});

@@ -181,11 +181,13 @@ TEST(Interrupt, WhileALineIsBuiltDropsWhatIsPending) {
   expectInterrupted(o);
 }
 
-// The first draw reads the clocks, and the pinned clocks log it: from then on
-// the 2000000000 columns of the only line are being made, in whichever way
-// freq calls for (one-step draws, two-step draws, or pairs only), by drawing
-// threads or, on one processor, by the main thread alone. Were the line
-// finished first, its first block would reach the pipe, seconds later.
+// The first draw reads the clocks, and the pinned clocks log it: right after
+// it the 2000000000 columns of the only line are made, in whichever way freq
+// calls for (one-step draws, two-step draws, or pairs only), by drawing
+// threads or, on one processor, by the main thread alone, for seconds. Once
+// the run has used 50 ms of processor time since then (what comes before the
+// line takes microseconds) it is building the line. Were the line finished
+// first, its first block would reach the pipe, seconds later.
 TEST(Interrupt, StopsAVeryLongLineWhileItIsBuilt) {
   for (const char* freq : {"3", "4294967296", "1"}) {
     for (const std::optional<int> processors : {std::optional<int>{}, std::optional<int>{1}}) {
@@ -201,10 +203,17 @@ TEST(Interrupt, StopsAVeryLongLineWhileItIsBuilt) {
       log.theirs.reset();
       const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
       ASSERT_EQ(readAtLeast(log.ours.get(), started.size()), started);
+      const long before = processorMillis(c.pid());
+      ASSERT_TRUE(waitUntil([&] { return processorMillis(c.pid()) >= before + 50; }));
       const auto sent = std::chrono::steady_clock::now();
       c.signal(SIGINT);
-      expectInterrupted(c.finish());
+      // Timed to the report, the run's last act: handing back gigabytes of
+      // memory afterwards takes its own time, longest under a sanitizer.
+      const std::string report = readAtLeast(c.stderrFd(), kInterrupted.size());
       const auto afterSignal = std::chrono::steady_clock::now() - sent;
+      Outcome o = c.finish();
+      o.err = report + o.err;
+      expectInterrupted(o);
       EXPECT_LT(afterSignal, kInterruptBound)
           << std::chrono::duration_cast<std::chrono::milliseconds>(afterSignal).count() << " ms";
       EXPECT_EQ(bytesInPipe(out.ours.get()), 0);

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -63,6 +64,19 @@ char procState(pid_t pid) {
   const std::string stat = procFile(pid, "stat");
   const std::size_t close = stat.rfind(')');  // the command name may hold anything
   return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+long processorMillis(pid_t pid) {
+  const std::string stat = procFile(pid, "stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  // After the name: the state, then ten fields before user and system time.
+  std::istringstream fields(stat.substr(close + 1));
+  std::string skipped;
+  for (int i = 0; i < 11; ++i) fields >> skipped;
+  long user = 0, system = 0;
+  if (!(fields >> user >> system)) return -1;
+  return (user + system) * 1000 / ::sysconf(_SC_CLK_TCK);
 }
 
 long currentSyscall(pid_t pid) {
