@@ -4,8 +4,10 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 
 #include "grid_model.hpp"
 #include "quota_cgroup.hpp"
+#include "support/descriptors.hpp"
 #include "support/held_threads.hpp"
 #include "support/launch.hpp"
 #include "syscall_trace.hpp"
@@ -70,6 +73,17 @@ int tasksOfALongRun(Launch l, const char* freq = "3") {
   if (::read(c.stdoutFd(), first, sizeof first) <= 0) return -1;
   return tasksOf(c.pid());
 }
+
+// The freq values of every kind of draw that drawing threads make: one step,
+// two steps, and a negative freq of each.
+const char* const kThreadedFreqs[] = {"3", "-5", "2147483561", "4611685644765240720",
+                                      "-2147483560"};
+// Each of them with the most drawing threads it takes: four for one-step
+// draws, where the main thread is the bound beyond them, and eight for the
+// slower two-step draws.
+const std::pair<const char*, int> kThreadCaps[] = {
+    {"3", 4},          {"-5", 4}, {"1000", 4}, {"2147483561", 8}, {"4611685644765240720", 8},
+    {"-2147483560", 8}};
 
 TEST(DrawingThreads, TheGridIsTheSameForAnyNumberOfThreads) {
   if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
@@ -147,7 +161,7 @@ TEST(DrawingThreads, TheGridIsTheSameWhenTheMainThreadMakesTheirBlocks) {
 // them, and up to eight for the slower two-step draws.
 TEST(DrawingThreads, OnePerProcessorBesidesTheMainThreadUpToAFew) {
   const int here = processorsHere();
-  for (const auto& [freq, most] : {std::pair{"3", 4}, {"1000", 4}, {"2147483561", 8}}) {
+  for (const auto& [freq, most] : kThreadCaps) {
     for (const int processors : {1, 2, 3, 5, 6, 16}) {
       const int used = processors < here ? processors : here;
       const int drawing = used - 1 < most ? used - 1 : most;
@@ -179,6 +193,81 @@ TEST(DrawingThreads, NoMoreThanTheCpuQuotaGivesTimeFor) {
     const int drawing = c.drawing < allowed - 1 ? c.drawing : allowed - 1;
     EXPECT_EQ(tasksOfALongRun({.processors = c.processors, .cgroup = cgroup.folder()}),
               1 + drawing);
+  }
+}
+
+// The count follows the processors the run is told it has, so the cap shows
+// on any machine: the preload library claims them.
+TEST(DrawingThreads, OnePerProcessorClaimedUpToTheCap) {
+  for (const auto& [freq, most] : kThreadCaps) {
+    for (const int claimed : {2, 3, 5, 6, 9, 10, 64}) {
+      Launch l{.env = pinnedClocks(kSeconds, kCpuMicros)};
+      l.env.push_back("PIN_PROCESSORS=" + std::to_string(claimed));
+      const int drawing = claimed - 1 < most ? claimed - 1 : most;
+      EXPECT_EQ(tasksOfALongRun(l, freq), 1 + drawing)
+          << "freq " << freq << ", " << claimed << " processors claimed";
+    }
+  }
+}
+
+// A two-step draw gives 0 once in 2^31 draws, so two-step grids from
+// ordinary clocks are all bars, whichever state each block starts from. The
+// clocks here are chosen so that one draw past the first block gives 0: in
+// block 1, at the start of block 5, and past the ring's first round of 16
+// blocks. The grid must have that pair where the model has it, however many
+// threads make the blocks.
+TEST(DrawingThreads, TwoStepZerosPastTheFirstBlockLandWhereTheModelHasThem) {
+  constexpr unsigned long kBlock = 65536;
+  constexpr std::size_t kWidth = 80, kHeight = 60000;  // 4.8 million columns: threads pay
+  for (const char* freq : {"2147483561", "4611685644765240720"}) {
+    for (const unsigned long p : {kBlock + 4321, 5 * kBlock, 16 * kBlock + 777}) {
+      SCOPED_TRACE(std::string("freq ") + freq + ", a zero at draw " + std::to_string(p));
+      const auto planted = model::twoStepState(mpz_class(freq), 0);
+      ASSERT_TRUE(planted);
+      const model::Gen start = model::stepsBack(planted->gen, 2 * p);
+      ASSERT_TRUE(model::drawGivesZero(start, mpz_class(freq), p));
+      const Clocks clocks = model::clocksFor(start);
+      // Lines of 80 take at least 40 draws each.
+      const std::string want = model::grid(kWidth, p / 40 + 2, mpz_class(freq), clocks);
+      ASSERT_NE(want.find("><"), std::string::npos);
+      for (const int claimed : {2, 3, 9}) {
+        Launch l{.args = {std::to_string(kWidth), std::to_string(kHeight), freq},
+                 .env = pinnedClocks(clocks)};
+        l.env.push_back("PIN_PROCESSORS=" + std::to_string(claimed));
+        const Outcome o = run(l);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out.size(), (kWidth + 1) * kHeight);
+        EXPECT_TRUE(o.out.compare(0, want.size(), want) == 0)
+            << claimed << " processors claimed: the grid differs from the model";
+      }
+    }
+  }
+}
+
+// A width times a height past 2^64 columns: the run must keep writing with
+// threads as without, the same bytes. A few megabytes are read, then the run
+// is stopped.
+TEST(DrawingThreads, AColumnCountPastTwoToThe64KeepsTheRunWriting) {
+  constexpr std::size_t kRead = 4 << 20;
+  struct Case {
+    const char* width;
+    const char* height;
+  };
+  for (const Case& c : {Case{"81", "4611686018427387904"}, Case{"65537", "281474976710656"}}) {
+    SCOPED_TRACE(std::string("quarnel ") + c.width + " " + c.height + " 3");
+    std::string alone;
+    for (const int claimed : {1, 3, 9}) {
+      Launch l{.args = {c.width, c.height, "3"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
+      l.env.push_back("PIN_PROCESSORS=" + std::to_string(claimed));
+      Child child(l);
+      const std::string out = readWithin(child.stdoutFd(), kRead, std::chrono::seconds(20));
+      child.signal(SIGINT);
+      const Outcome o = child.finish();
+      EXPECT_EQ(o.status, 252) << claimed << " processors claimed";
+      ASSERT_EQ(out.size(), kRead) << claimed << " processors claimed: the run stopped writing";
+      if (claimed == 1) alone = out;
+      EXPECT_TRUE(out == alone) << claimed << " processors claimed: the grids differ";
+    }
   }
 }
 

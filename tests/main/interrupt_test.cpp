@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace {
 
 const std::string kInterrupted = "quarnel: interrupted\n";
 // An interrupt takes effect within 100 ms; the bound leaves room for a
-// machine busy with other work.
+// loaded machine and for the process to hand its memory back.
 constexpr auto kInterruptBound = std::chrono::milliseconds(1000);
 
 // Lines of 127 columns: 64 of them make one 8192-byte write, so every write
@@ -218,26 +219,43 @@ TEST(Interrupt, WhileALineIsBuiltDropsWhatIsPending) {
   expectInterrupted(o);
 }
 
-// The first draw reads the clocks, and the pinned clocks log it: from then on
-// the 2000000000 columns of the only line are being made, in whichever way
-// freq calls for (one-step draws, two-step draws, or pairs only). Were the
-// line finished first, its first block would reach the pipe.
+// The first draw reads the clocks, and the pinned clocks log it: right after
+// it the 2000000000 columns of the only line are made, in whichever way freq
+// calls for (one-step draws, two-step draws, or pairs only), by drawing
+// threads or, on one processor, by the main thread alone, for seconds. Once
+// the run has used 50 ms of processor time since then (what comes before the
+// line takes microseconds) it is building the line. Were the line finished
+// first, its first block would reach the pipe, seconds later.
 TEST(Interrupt, StopsAVeryLongLineWhileItIsBuilt) {
   for (const char* freq : {"3", "4294967296", "1"}) {
-    SCOPED_TRACE(freq);
-    Channel out = makePipe(), log = makePipe();
-    ASSERT_EQ(::fcntl(log.theirs.get(), F_SETFD, 0), 0);  // the child inherits it
-    Launch l{.args = {"2000000000", "1", freq},
-             .env = pinnedClocks(kSeconds, kCpuMicros),
-             .stdoutFd = out.theirs.get()};
-    l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.theirs.get()));
-    Child c(l);
-    log.theirs.reset();
-    const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
-    ASSERT_EQ(readAtLeast(log.ours.get(), started.size()), started);
-    c.signal(SIGINT);
-    expectInterrupted(c.finish());
-    EXPECT_EQ(bytesInPipe(out.ours.get()), 0);
+    for (const std::optional<int> processors : {std::optional<int>{}, std::optional<int>{1}}) {
+      SCOPED_TRACE(std::string(freq) + (processors ? " on one processor" : ""));
+      Channel out = makePipe(), log = makePipe();
+      ASSERT_EQ(::fcntl(log.theirs.get(), F_SETFD, 0), 0);  // the child inherits it
+      Launch l{.args = {"2000000000", "1", freq},
+               .env = pinnedClocks(kSeconds, kCpuMicros),
+               .stdoutFd = out.theirs.get(),
+               .processors = processors};
+      l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.theirs.get()));
+      Child c(l);
+      log.theirs.reset();
+      const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
+      ASSERT_EQ(readAtLeast(log.ours.get(), started.size()), started);
+      const long before = processorMillis(c.pid());
+      ASSERT_TRUE(waitUntil([&] { return processorMillis(c.pid()) >= before + 50; }));
+      const auto sent = std::chrono::steady_clock::now();
+      c.signal(SIGINT);
+      // Timed to the report, the run's last act: handing back gigabytes of
+      // memory afterwards takes its own time, longest under a sanitizer.
+      const std::string report = readAtLeast(c.stderrFd(), kInterrupted.size());
+      const auto afterSignal = std::chrono::steady_clock::now() - sent;
+      Outcome o = c.finish();
+      o.err = report + o.err;
+      expectInterrupted(o);
+      EXPECT_LT(afterSignal, kInterruptBound)
+          << std::chrono::duration_cast<std::chrono::milliseconds>(afterSignal).count() << " ms";
+      EXPECT_EQ(bytesInPipe(out.ours.get()), 0);
+    }
   }
 }
 

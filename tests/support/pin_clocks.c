@@ -28,10 +28,14 @@
 //                           until it is woken instead: a drawing thread that
 //                           finds the ring full holds the block it claimed
 //                           until the end of the run. The first logs "held".
+//   PIN_PROCESSORS          sched_getaffinity reports this many processors
+//                           (the first ones) as the process's, whatever it
+//                           may really run on
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <linux/futex.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -173,4 +177,16 @@ long syscall(long number, ...) {
     }
   }
   return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+int sched_getaffinity(pid_t pid, size_t size, cpu_set_t* set) {
+  int (*real)(pid_t, size_t, cpu_set_t*);
+  findNext("sched_getaffinity", &real, sizeof real);
+  const int result = real(pid, size, set);
+  const long claimed = number("PIN_PROCESSORS", -1);
+  if (result != 0 || claimed < 0) return result;
+  CPU_ZERO_S(size, set);
+  for (long cpu = 0; cpu < claimed && (size_t)cpu < 8 * size; ++cpu)
+    CPU_SET_S((size_t)cpu, size, set);
+  return 0;
 }

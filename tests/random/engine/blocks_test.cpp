@@ -38,5 +38,38 @@ TEST(BlockMaker, BlocksMadeInAnyOrderFollowOneAnother) {
   }
 }
 
+// Block `index` starts where the generator stands after index · kBlockDraws
+// draws, that is index · kBlockDraws · steps steps: its bytes are those of
+// the kernels from that state and those of the draws one at a time. A
+// two-step draw gives 0 once in 2^31 draws, so for those plans the start is
+// chosen to give one inside the block, which a block started anywhere else
+// would not show.
+TEST(BlockMaker, EachBlockStartsWhereTheDrawsBeforeItLeaveTheGenerator) {
+  for (const Kernels& k : kernelSets()) {
+    for (const char* freq : {"3", "-5", "2147483561", "-4611685644765240718"}) {
+      const DrawPlan plan = planDraw(mpz_class(freq));
+      for (const std::uint64_t index : {1, 2, 17}) {
+        SCOPED_TRACE(std::string(k.name) + " freq " + freq + " block " + std::to_string(index));
+        const std::uint64_t zeroAt = index * kBlockDraws + 45;
+        const StdGen start =
+            plan.steps == 1 ? StdGen{1813953913, 6325} : twoStepStart(plan, plan.target, zeroAt);
+        auto room = std::make_unique<char[]>(kBlockRoom);
+        char* const end = room.get() + kBlockRoom;
+        const std::string made(BlockMaker(plan, start, k).make(index, end), end);
+        LaneStart lanes = laneStart(advance(start, index * kBlockDraws * plan.steps));
+        EXPECT_EQ(made, std::string(BatchKernel(plan, k).bytes(lanes, end, kBlockDraws / 32), end));
+        // The same from the draws one at a time, in reverse draw order.
+        ZeroDraw draw(plan);
+        StdGen g = start;
+        for (std::uint64_t i = 0; i < index * kBlockDraws; ++i) draw(g);
+        std::string want;
+        for (std::uint64_t i = 0; i < kBlockDraws; ++i) want += draw(g) ? "<>" : "|";
+        EXPECT_EQ(made, std::string(want.rbegin(), want.rend()));
+        EXPECT_NE(made.find("><"), std::string::npos);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::random
