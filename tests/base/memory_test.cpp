@@ -36,10 +36,9 @@ void expectRefused(const Case& c, std::optional<rlim_t> addressSpace) {
 
 const double kLog2Of10 = std::log2(10.0);
 
+// Not built with a sanitizer: AddressSanitizer's shadow memory defeats an address-space limit.
+#ifndef QUARNEL_SANITIZED
 TEST(OutOfMemory, ReportsTheRefusedRequestWithStatusOne) {
-#ifdef QUARNEL_SANITIZED
-  GTEST_SKIP() << "AddressSanitizer's shadow memory defeats an address-space limit";
-#endif
   const Case cases[] = {
       {{"1000000000", "1", "3"}, 1e9},  // a line is built whole before it is written
       // GMP could hold it, the limit cannot; a freq is built to be drawn from.
@@ -47,6 +46,7 @@ TEST(OutOfMemory, ReportsTheRefusedRequestWithStatusOne) {
   };
   for (const Case& c : cases) expectRefused(c, kAddressSpace);
 }
+#endif
 
 // Values that GMP cannot represent (past 2^37 bits or so it aborts the
 // process with a message of its own) are refused by the program's own limit

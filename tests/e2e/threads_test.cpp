@@ -286,10 +286,9 @@ TEST(DrawingThreads, ARunWhoseThreadsCannotBeCreatedGoesOnAlone) {
 // Under address-space limits from just above what a run alone needs (a
 // little over 4 MiB): where the ring or the threads' stacks cannot be had,
 // the run draws alone.
+// Not built with a sanitizer: its shadow memory defeats an address-space limit.
+#ifndef QUARNEL_SANITIZED
 TEST(DrawingThreads, ARunWithoutMemoryForThemGoesOnAlone) {
-#ifdef QUARNEL_SANITIZED
-  GTEST_SKIP() << "a sanitizer's shadow memory defeats an address-space limit";
-#endif
   if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
   const Grid& g = kGrids[0];
   const std::string alone = runGrid(g, {.processors = 1}).out;
@@ -300,6 +299,7 @@ TEST(DrawingThreads, ARunWithoutMemoryForThemGoesOnAlone) {
     EXPECT_TRUE(o.out == alone) << mib << " MiB: the grids differ";
   }
 }
+#endif
 
 // Small grids, and grids that need no draws, start no thread at all.
 TEST(DrawingThreads, NoneWhereTheyWouldNotPay) {
