@@ -7,11 +7,13 @@ std::uint32_t mulMod(std::uint32_t a, std::uint32_t b, std::uint32_t m) {
   return static_cast<std::uint32_t>(std::uint64_t{a} * b % m);
 }
 
-// s · a^steps mod m. The order of a divides m − 1 (m is prime), so the
-// distance is reduced by it first.
-std::int32_t advanced(std::int32_t s, std::int32_t a, std::int32_t m, std::uint64_t steps) {
+// s · (a^steps)^times mod m. The order of a divides m − 1 (m is prime), so
+// the distance is reduced by it first.
+std::int32_t advanced(std::int32_t s, std::int32_t a, std::int32_t m, std::uint64_t steps,
+                      std::uint64_t times) {
   const auto um = static_cast<std::uint32_t>(m);
-  const std::uint32_t factor = powMod(static_cast<std::uint32_t>(a), steps % (um - 1), um);
+  const std::uint32_t stride = powMod(static_cast<std::uint32_t>(a), steps % (um - 1), um);
+  const std::uint32_t factor = times == 1 ? stride : powMod(stride, times, um);
   return static_cast<std::int32_t>(mulMod(static_cast<std::uint32_t>(s), factor, um));
 }
 
@@ -26,9 +28,9 @@ std::uint32_t powMod(std::uint32_t base, std::uint64_t exponent, std::uint32_t m
   return result;
 }
 
-StdGen advance(StdGen g, std::uint64_t steps) {
-  return {advanced(g.s1, kMultiplier1, kModulus1, steps),
-          advanced(g.s2, kMultiplier2, kModulus2, steps)};
+StdGen advance(StdGen g, std::uint64_t steps, std::uint64_t times) {
+  return {advanced(g.s1, kMultiplier1, kModulus1, steps, times),
+          advanced(g.s2, kMultiplier2, kModulus2, steps, times)};
 }
 
 StdGen createStdGen(const mpz_class& seed) {

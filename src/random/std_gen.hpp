@@ -66,9 +66,10 @@ constexpr Step next(StdGen g) {
 // base^exponent mod modulus, for modulus < 2^32.
 std::uint32_t powMod(std::uint32_t base, std::uint64_t exponent, std::uint32_t modulus);
 
-// The state `steps` steps of next after g, without taking them: each
-// component n steps on is a^n · s mod m.
-StdGen advance(StdGen g, std::uint64_t steps);
+// The state `steps` × `times` steps of next after g, without taking them
+// (the product may exceed 64 bits): each component n steps on is
+// a^n · s mod m.
+StdGen advance(StdGen g, std::uint64_t steps, std::uint64_t times = 1);
 
 // A valid state from any integer seed; s and −s give the same state.
 StdGen createStdGen(const mpz_class& seed);

@@ -21,10 +21,15 @@ DrawStart planDrawing(const FirstDraw& first) {
 }
 
 bool Draws::pairNext() {
+  if (own_) return zero_(*own_);
   random::StdGen g = random::theStdGen().get();
   const bool pair = zero_(g);
   random::theStdGen().set(g);
   return pair;
+}
+
+random::StdGen Draws::state() const {
+  return own_ ? *own_ : random::theStdGen().get();
 }
 
 }  // namespace quarnel

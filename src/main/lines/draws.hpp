@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string_view>
 
 #include "args/scale.hpp"
@@ -26,15 +27,20 @@ DrawStart planDrawing(const FirstDraw& first);
 
 // The run's draws of [0, freq − 1] from the shared generator, one at a time,
 // once drawing has started with this plan; every draw leaves the shared cell
-// at its new state.
+// at its new state. Given a state of their own, they draw from that instead
+// and leave the shared cell alone.
 class Draws {
  public:
   explicit Draws(random::DrawPlan plan) : zero_(std::move(plan)) {}
+  Draws(random::DrawPlan plan, random::StdGen start) : zero_(std::move(plan)), own_(start) {}
   // One draw: true when it gives 0, where the line gets a pair.
   bool pairNext();
+  // The state after the draws so far.
+  random::StdGen state() const;
 
  private:
   random::ZeroDraw zero_;
+  std::optional<random::StdGen> own_;
 };
 
 }  // namespace quarnel

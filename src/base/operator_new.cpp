@@ -1,31 +1,13 @@
-#include "base/memory.hpp"
-
-#include <gmp.h>
-
-#include <unistd.h>
-#include <cinttypes>
-#include <cstdio>
+// The program's replacement of every form of operator new and delete. It is
+// linked into the executable and the tests on purpose (nothing refers to it
+// by name), and never into the library, whose users keep their own.
 #include <cstdlib>
 #include <new>
 
-#include "base/report_line.hpp"
+#include "base/memory.hpp"
 
 namespace quarnel {
 namespace {
-
-void* gmpAllocate(std::size_t n) {
-  if (void* p = std::malloc(n)) return p;
-  outOfMemory(n);
-}
-
-void* gmpReallocate(void* old, std::size_t, std::size_t n) {
-  if (void* p = std::realloc(old, n)) return p;
-  outOfMemory(n);
-}
-
-void gmpFree(void* p, std::size_t) {
-  std::free(p);
-}
 
 // posix_memalign takes any power of two from the size of a pointer up.
 void* alignedAllocate(std::size_t n, std::align_val_t alignment) noexcept {
@@ -36,19 +18,6 @@ void* alignedAllocate(std::size_t n, std::align_val_t alignment) noexcept {
 }
 
 }  // namespace
-
-void outOfMemory(std::size_t requested) {
-  char message[64];
-  std::snprintf(message, sizeof message, "out of memory (requested %lu bytes)",
-                static_cast<unsigned long>(requested));
-  errorBelch(message);
-  ::_exit(1);
-}
-
-void installGmpAllocator() {
-  mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree);
-}
-
 }  // namespace quarnel
 
 // Every allocation of the program's own goes through here, so that a refusal

@@ -1,0 +1,31 @@
+// GMP's allocations, routed so that a refusal ends the run with its report.
+#include <gmp.h>
+
+#include <cstdlib>
+
+#include "base/memory.hpp"
+
+namespace quarnel {
+namespace {
+
+void* gmpAllocate(std::size_t n) {
+  if (void* p = std::malloc(n)) return p;
+  outOfMemory(n);
+}
+
+void* gmpReallocate(void* old, std::size_t, std::size_t n) {
+  if (void* p = std::realloc(old, n)) return p;
+  outOfMemory(n);
+}
+
+void gmpFree(void* p, std::size_t) {
+  std::free(p);
+}
+
+}  // namespace
+
+void installGmpAllocator() {
+  mp_set_memory_functions(gmpAllocate, gmpReallocate, gmpFree);
+}
+
+}  // namespace quarnel

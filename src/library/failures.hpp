@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "args/read.hpp"
+#include "args/scale.hpp"
+#include "base/failure.hpp"
+#include "base/interrupt.hpp"
+#include "io/io_error.hpp"
+#include "quarnel/quarnel.hpp"
+
+namespace quarnel::library {
+
+// The library's Error for a value or a line of `requested` bytes that the
+// program would refuse as out of memory.
+[[noreturn]] void throwOutOfMemory(std::size_t requested);
+
+// Converts an integer text as the program does, refusing a value too large
+// to build by an exception where the program would end the run. Not
+// multiplied out yet.
+args::Scaled readBuildable(std::string_view text);
+
+// Runs f() and turns the failures of the program's core into the library's:
+// ErrorCall and IOException into Error, a requested stop into Stopped.
+template <class F>
+decltype(auto) translated(F&& f) {
+  try {
+    return std::forward<F>(f)();
+  } catch (const ErrorCall& e) {
+    throw Error(e.message == args::kNoParse ? Error::Kind::NoParse : Error::Kind::Negative,
+                e.message);
+  } catch (const io::IOException& e) {
+    throw Error(Error::Kind::Clock, io::text(e.error));
+  } catch (const StopRequested&) {
+    throw Stopped();
+  }
+}
+
+}  // namespace quarnel::library
