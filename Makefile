@@ -66,13 +66,26 @@ PREFIX ?= /usr/local
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# A Debian package of the same, for /usr, in $(PACKAGE_BUILD). It has its own
-# build, so that its install for packing leaves the record of `make install`
-# ($(BUILD)/install_manifest.txt) alone.
+# Debian packages of the same, for /usr, in $(PACKAGE_BUILD): quarnel (the
+# program and its manual) and libquarnel-dev (the library). They have their
+# own build, so that their install for packing leaves the record of `make
+# install` ($(BUILD)/install_manifest.txt) alone, and they are built with
+# Debian's flags, hardening included. Every time in them is the last
+# commit's (or, outside a git checkout, the changelog's), and CPack takes the
+# modes of the files it makes from the umask, so that is fixed: two builds of
+# one commit give the same files, whoever builds them.
+DEB_FLAG = $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1))
+DEB_CMAKE_FLAGS = -DCMAKE_INSTALL_PREFIX=/usr \
+  "-DCMAKE_C_FLAGS=$(call DEB_FLAG,CFLAGS) $(call DEB_FLAG,CPPFLAGS)" \
+  "-DCMAKE_CXX_FLAGS=$(call DEB_FLAG,CXXFLAGS) $(call DEB_FLAG,CPPFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$(call DEB_FLAG,LDFLAGS)"
+SOURCE_DATE = $$(git log -1 --format=%ct 2>/dev/null || \
+  dpkg-parsechangelog -l cmake/debian/changelog -STimestamp)
+
 package:
 	@$(NEED) program package
-	@$(call configure,$(PACKAGE_BUILD),-DCMAKE_BUILD_TYPE=Release)
-	cmake --build $(PACKAGE_BUILD) --target package
+	@$(call configure,$(PACKAGE_BUILD),-DCMAKE_BUILD_TYPE=Release $(DEB_CMAKE_FLAGS))
+	umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE) cmake --build $(PACKAGE_BUILD) --target package
 
 clean:
 	rm -rf build

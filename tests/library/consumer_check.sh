@@ -18,6 +18,11 @@ fail() {
   exit 1
 }
 
+# The README shows the example as it is, but for its first comment line.
+# shellcheck disable=SC2016 # the backquotes are the README's fences
+readme=$(sed -n '/^```cpp$/,/^```$/p' "$example/../../README.md" | sed '1d;$d')
+[[ $readme == "$(sed 1d "$example/seeded_grid.cpp")" ]] || fail "the README's example is not $example"
+
 [[ $prefix != - ]] || prefix=$work/prefix
 if [[ -n $build ]]; then
   cmake --install "$build" --prefix "$prefix" --component dev >/dev/null
