@@ -38,8 +38,8 @@ sanitize:
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j2
 
-# The tests of the drawing threads, the endings and the grids once more,
-# built with ThreadSanitizer. It starts a thread of its own in every process,
+# The tests of the drawing threads, the endings and the grids (the library's
+# too) once more, built with ThreadSanitizer. It starts a thread of its own in every process,
 # so the two tests that count threads are left out, and its allocator has
 # limits of its own, so the out-of-memory tests are left out too.
 tsan:
@@ -47,16 +47,18 @@ tsan:
 	@$(call configure,$(TSAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON -DQUARNEL_TESTS=ON $(STRICT))
 	cmake --build $(TSAN_BUILD)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 \
-	  -R '^(RingLines|DrawingThreads|Interrupt|BlockedWriter|Grid|RefusedOutput)[.]' \
+	  -R '^(RingLines|DrawingThreads|Interrupt|BlockedWriter|Grid|RefusedOutput|LibraryGrid|LibraryStop)[.]' \
 	  -E 'OnePerProcessor|NoneWhereTheyWouldNotPay'
 
-# The draw engines' micro-benchmarks, then the whole-process figures of
-# bench/end_to_end.sh (some minutes, and about 4.2 GB in /tmp).
+# The micro-benchmarks of the draw engines and of the library, then the
+# whole-process figures of bench/end_to_end.sh (some minutes, and about 4.2 GB
+# in /tmp).
 bench:
 	@$(NEED) program bench
 	@$(call configure,$(BENCH_BUILD),-DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON)
 	cmake --build $(BENCH_BUILD)
 	$(BENCH_BUILD)/bench/engine_bench
+	$(BENCH_BUILD)/bench/library_bench
 	bench/end_to_end.sh $(BENCH_BUILD)
 
 # Installs the program and its manual page under PREFIX, inside DESTDIR
