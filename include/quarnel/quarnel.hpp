@@ -21,7 +21,8 @@
 //   std::out_of_range a precondition on a component of a state broken.
 //   Whatever a sink throws passes through unchanged.
 // After a Stopped, an exception from a sink or a std::bad_alloc in one of its
-// calls, a Grid may only be destroyed.
+// calls, a Grid may only be destroyed or assigned to; so may a Grid moved
+// from.
 //
 // The library never ends the process, writes to no descriptor, installs no
 // signal handler and sets no process-wide hook (GMP's memory functions,

@@ -55,10 +55,13 @@ inline void checkInterrupt() {
 // The places where the run looks at the flag; only a short, bounded amount
 // of work passes between two of them. A requested stop of the thread's
 // StopScope is seen here too.
+inline bool stopRequested() {
+  const std::stop_token* stop = checkpointStop;
+  return stop != nullptr && stop->stop_requested();
+}
 inline void checkpoint() {
   checkInterrupt();
-  if (const std::stop_token* stop = checkpointStop; stop && stop->stop_requested())
-    throw StopRequested{};
+  if (stopRequested()) throw StopRequested{};
 }
 
 // Marks a stretch of long computation that holds no write and no report and
@@ -74,7 +77,11 @@ class PureWork {
   PureWork() {
     pureWorkDepth = pureWorkDepth + 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    checkpoint();
+    checkInterrupt();
+    if (stopRequested()) {  // no destructor follows a throwing constructor
+      pureWorkDepth = pureWorkDepth - 1;
+      throw StopRequested{};
+    }
   }
   ~PureWork() {
     std::atomic_signal_fence(std::memory_order_seq_cst);

@@ -1,5 +1,8 @@
 #pragma once
+#include <gmpxx.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +14,12 @@
 #include "quarnel/quarnel.hpp"
 
 namespace quarnel::library {
+
+// A machine integer as the core's integer.
+inline mpz_class integerOf(std::int64_t value) {
+  static_assert(sizeof(long) == sizeof(std::int64_t), "GMP takes a long");
+  return mpz_class(static_cast<long>(value));
+}
 
 // The library's Error for a value or a line of `requested` bytes that the
 // program would refuse as out of memory.
@@ -28,6 +37,8 @@ decltype(auto) translated(F&& f) {
   try {
     return std::forward<F>(f)();
   } catch (const ErrorCall& e) {
+    // The core calls with a message only for a text it cannot read and for
+    // a negative count.
     throw Error(e.message == args::kNoParse ? Error::Kind::NoParse : Error::Kind::Negative,
                 e.message);
   } catch (const io::IOException& e) {

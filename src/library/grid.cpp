@@ -99,7 +99,7 @@ Grid::Grid(std::size_t width, std::int64_t freq, State start, GridOptions option
     : impl_(std::make_unique<Impl>(options)) {
   impl_->start([&] { return columnsWidth(width); },
                [&] {
-                 return args::Scaled{mpz_class(static_cast<long>(freq)), 0};
+                 return args::Scaled{library::integerOf(freq), 0};
                },
                start, options.threads);
 }

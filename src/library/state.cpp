@@ -26,7 +26,7 @@ mpz_class seedOfClocks() {
 }  // namespace
 
 State State::fromSeed(std::int64_t seed) {
-  return fromStdGen(random::createStdGen(mpz_class(static_cast<long>(seed))));
+  return fromStdGen(random::createStdGen(library::integerOf(seed)));
 }
 
 State State::fromSeed(std::string_view seedText) {
