@@ -37,7 +37,6 @@ string(CONCAT CPACK_DEBIAN_PROGRAM_DESCRIPTION
        "built from its right end, with a pair at each step with chance 1/freq.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libquarnel-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEV_PACKAGE_MULTIARCH same)
 string(CONCAT CPACK_DEBIAN_DEV_DESCRIPTION
        "${QUARNEL_SUMMARY} (C++20 static library)\n"
        "The grids of the quarnel program, made in-process from a generator state:\n"

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <csignal>
 #include <stop_token>
+#include <utility>
 
 namespace quarnel {
 
@@ -22,14 +23,15 @@ extern thread_local constinit const std::stop_token* checkpointStop;
 
 class StopScope {
  public:
-  explicit StopScope(const std::stop_token& stop) : outer_(checkpointStop) {
-    checkpointStop = &stop;
+  explicit StopScope(std::stop_token stop) : stop_(std::move(stop)), outer_(checkpointStop) {
+    checkpointStop = &stop_;
   }
   ~StopScope() { checkpointStop = outer_; }
   StopScope(const StopScope&) = delete;
   StopScope& operator=(const StopScope&) = delete;
 
  private:
+  const std::stop_token stop_;
   const std::stop_token* outer_;
 };
 
