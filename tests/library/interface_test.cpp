@@ -79,6 +79,22 @@ TEST(LibraryStop, ARequestedStopEndsTheCallWithStopped) {
   EXPECT_STREQ(Stopped().what(), "interrupted");
 }
 
+// Lines that need no draw are looked at between hand-overs: a stop comes
+// through after the first, at most a buffer's worth.
+TEST(LibraryStop, AStopEndsLinesOfNoDrawsAfterOneHandOver) {
+  for (const std::size_t width : {1, 80}) {
+    SCOPED_TRACE(width);
+    std::stop_source stop;
+    Grid grid(width, "1", kState, {.stop = stop.get_token()});
+    stop.request_stop();
+    std::size_t handed = 0;
+    EXPECT_THROW(grid.send(1000000, [&](const char*, std::size_t size) { handed += size; }),
+                 Stopped);
+    EXPECT_GT(handed, 0u);
+    EXPECT_LE(handed, 8192u);
+  }
+}
+
 // A line of a hundred million columns, stopped from another thread a moment
 // after it began: the call ends within a generous bound, far before the line.
 TEST(LibraryStop, AStopFromAnotherThreadEndsAVeryLongLineSoon) {
