@@ -13,10 +13,18 @@ CMAKE_FLAGS ?=
 NEED := setup/install-missing
 # The developers' builds: a new warning is an error there.
 STRICT := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-# $(call configure,DIR,FLAGS): configures DIR with Ninja, once.
-configure = test -f $(1)/build.ninja || cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS)
+# $(call configure,DIR,FLAGS): configures DIR with Ninja when it is not yet,
+# and afresh (a new cache) when FLAGS and CMAKE_FLAGS differ from the ones it
+# was configured with, so that a flag given or taken away takes effect. The
+# flags, one word a line as the shell splits them, are kept in DIR/make-flags
+# once the configuration has succeeded.
+configure = set -f -- $(2) $(CMAKE_FLAGS); \
+  flags=$$(printf '%s\n' "$$@"); \
+  if ! test -f $(1)/build.ninja || test "$$flags" != "$$(cat $(1)/make-flags 2>/dev/null)"; then \
+    cmake --fresh -S . -B $(1) -G Ninja "$$@" && printf '%s\n' "$$flags" >$(1)/make-flags; \
+  fi
 
-.PHONY: all release check sanitize tsan bench clean install package
+.PHONY: all release check sanitize tsan bench clean install package format lint
 
 all: release
 
@@ -39,20 +47,21 @@ sanitize:
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j2
 
 # The tests of the drawing threads, the endings and the grids (the library's
-# too) once more, built with ThreadSanitizer. It starts a thread of its own in every process,
-# so the two tests that count threads are left out, and its allocator has
-# limits of its own, so the out-of-memory tests are left out too.
+# too) once more, built with ThreadSanitizer: those labelled tsan where they
+# are declared (tests/*/CMakeLists.txt). It starts a thread of its own in every process,
+# so the tests that count threads carry no label, and its allocator has
+# limits of its own, so neither do the out-of-memory tests. Its second's
+# sleep at every exit would count against the bounds of the interrupt
+# tests, so it is turned off.
 tsan:
 	@$(NEED) program tests
 	@$(call configure,$(TSAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON -DQUARNEL_TESTS=ON $(STRICT))
 	cmake --build $(TSAN_BUILD)
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 \
-	  -R '^(RingLines|DrawingThreads|Interrupt|BlockedWriter|Grid|RefusedOutput|LibraryGrid|LibraryStop)[.]' \
-	  -E 'OnePerProcessor|NoneWhereTheyWouldNotPay'
+	TSAN_OPTIONS=atexit_sleep_ms=0 ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 -L '^tsan$$'
 
 # The micro-benchmarks of the draw engines and of the library, then the
-# whole-process figures of bench/end_to_end.sh (some minutes, and about 4.2 GB
-# in /tmp).
+# whole-process figures of bench/end_to_end.sh (some minutes, and about 4 GB
+# in /tmp and as much memory).
 bench:
 	@$(NEED) program bench
 	@$(call configure,$(BENCH_BUILD),-DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON)
@@ -88,6 +97,24 @@ package:
 	@$(NEED) program package
 	@$(call configure,$(PACKAGE_BUILD),-DCMAKE_BUILD_TYPE=Release $(DEB_CMAKE_FLAGS))
 	umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE) cmake --build $(PACKAGE_BUILD) --target package
+
+# The C and C++ sources against .clang-format (clang-format 14, as Debian
+# 12 has it): any file it would change fails. `make format FIX=1` rewrites
+# them in place instead.
+FORMATTED = $(shell find src tests bench fuzz -type f \( -name '*.[ch]' -o -name '*.[ch]pp' \) | sort)
+
+format:
+	@$(NEED) format
+	clang-format $(if $(FIX),-i,--dry-run --Werror) $(FORMATTED)
+
+# shellcheck over every shell script of the set-up, CI, tools, benchmarks,
+# fuzzing and the tests of the set-up: any finding fails.
+SCRIPTS = $(shell for f in $$(find .ci setup tools bench fuzz tests/setup -type f); do \
+  head -n 1 "$$f" | grep -q '^\#!.*sh' && echo "$$f"; done)
+
+lint:
+	@$(NEED) lint
+	shellcheck $(SCRIPTS)
 
 clean:
 	rm -rf build

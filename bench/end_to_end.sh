@@ -1,138 +1,396 @@
 #!/usr/bin/env bash
-# End-to-end throughput of quarnel, whole processes timed from outside, each
-# figure the median of RUNS runs, taken side by side with its yardstick.
+# Whole-process figures of quarnel, each row measured side by side with its
+# reference in one run: the runs of a row alternate (A B A B ...) and every
+# figure is the median of RUNS runs, with their range.
 #
-#   bench/end_to_end.sh [BUILD_DIR] [RUNS] [CPUS]
+#   bench/end_to_end.sh [BUILD_DIR] [RUNS] [ROWS]
 #
-# With CPUS (a taskset(1) list such as 0), the program alone is confined to
-# those processors in every row, so that 0 gives its figures without drawing
-# threads; the rows of start-up then include the confining.
+# BUILD_DIR (default build/bench) is where the optimised program and the
+# replay tool are built; RUNS (default 5) the runs of each figure; ROWS (or
+# the environment's ROWS) a comma-separated choice of the rows below, all of
+# them by default:
 #
-# Builds the optimised program and the replay tool in BUILD_DIR (default
-# build/bench), then prints one line per row of the throughput table. The
-# replay writes a recorded output of the program with the same write(2)
-# calls and nothing else; its figure is the time of its writes alone, so the
-# ratios are on the strict side. Needs bash, cmake, ninja, /usr/bin/time and
-# about 4.2 GB free in ${TMPDIR:-/tmp}.
+#   two      freq 3, 1000 and 2147483561 (two steps) on 2 processors against single
+#   three    freq 3 on 3 processors against single
+#   all      freq 3 on all processors against the line replay and single
+#   twostep  freq 2147483561 and 4611685644765240720 on all processors against single
+#   pipe     into a pipe read by wc -c, freq 3 and 1000, all processors, against the line replay
+#   pipe2    into a pipe, both sides on the same 2 processors, against the line replay
+#   quota    one processor's CPU quota, all processors in the mask, against single (root only)
+#   loaded   every processor but the first busy, against single
+#   short    300000 lines, all processors against single
+#   one      single: throughput by freq
+#   startup  quarnel 80 24 3 against /bin/true
+#   bigfreq  a freq of 100000 digits: the first line, then draws per second
+#   narrow   widths 0 and 1 into a pipe on 2 processors, against the writes alone
+#   memory   peak memory by height, and of one very wide line
+#
+# "Single" is the same run confined to the first processor of the mask; "all
+# processors" is the mask the script runs with. The line replay (bench/
+# replay.cpp) copies each line of a recorded output into an 8192-byte buffer
+# and makes the program's write(2) calls; its figure is its own time of that
+# work, so ratios against it are on the strict side. Processor time is user
+# plus system time. The output is a Markdown table, one line per case, the
+# verdict against the row's target last.
+#
+# Needs bash, cmake, ninja, taskset, /usr/bin/time and wc, about 4 GB free in
+# ${TMPDIR:-/tmp} and as much memory; the quota row needs root and a cgroup
+# CPU controller (v2 or v1) and says when it skips.
 set -euo pipefail
 
 build=${1:-build/bench}
 runs=${2:-5}
-cpus=${3:-}
+rows=${3:-${ROWS:-all}}
 here=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON >/dev/null
 cmake --build "$build" --target quarnel replay >/dev/null
-q=$build/quarnel
-replay=$build/bench/replay
+q=$(cd "$build" && pwd)/quarnel
+replay=$(cd "$build" && pwd)/bench/replay
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-if [[ -n $cpus ]]; then
-  printf '#!/bin/sh\nexec taskset -c %s %s "$@"\n' "$cpus" "$(cd "$(dirname "$q")" && pwd)/quarnel" >"$work/quarnel"
-  chmod +x "$work/quarnel"
-  q=$work/quarnel
-fi
 
-height=25000000  # lines of width 80: 2025000000 bytes
-
-# Seconds of wall time of one command, its output thrown away.
-seconds() {
-  local TIMEFORMAT=%3R
-  { time "$@" >/dev/null 2>&1; } 2>&1
+busy=()
+group=
+groupKind=
+stopBusy() {
+  if ((${#busy[@]})); then
+    kill "${busy[@]}" 2>/dev/null || true
+    wait "${busy[@]}" 2>/dev/null || true
+  fi
+  busy=()
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# The replay's own time of its writes, for a recording and a call size, on
-# the processors of the pipe row (none given: wherever the scheduler puts it).
-replayedPipe() { "${on[@]}" sh -c '"$0" "$1" "$2" 2>"$3" | wc -c >/dev/null' "$replay" "$1" "$2" "$work/t"; cat "$work/t"; }
-# User plus system seconds of one command, its output thrown away.
-cpuSeconds() { /usr/bin/time -f '%U %S' "$@" 2>&1 >/dev/null | tail -1 | awk '{ print $1 + $2 }'; }
-chunk() { echo $((8192 / ($1 + 1) * ($1 + 1))); }
+cleanup() {
+  stopBusy
+  if [[ -n $group ]]; then rmdir "$group" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+lines=24000000     # of width 80: 1944000000 bytes
+twoLines=6000000   # for the two-step freqs, at about a quarter of the speed
+bytes=$((lines * 81))
+twoBytes=$((twoLines * 81))
+twoStep=2147483561
+twoStepWide=4611685644765240720
+
+# The processors of the mask, one number each.
+mask=$(taskset -pc $$ | sed 's/.*: //')
+cpus=()
+IFS=, read -ra parts <<<"$mask"
+for part in "${parts[@]}"; do
+  if [[ $part == *-* ]]; then
+    for ((c = ${part%-*}; c <= ${part#*-}; c++)); do cpus+=("$c"); done
+  else
+    cpus+=("$part")
+  fi
+done
+n=${#cpus[@]}
+single=(taskset -c "${cpus[0]}")
+onTwo=()
+onThree=()
+if ((n >= 2)); then onTwo=(taskset -c "${cpus[0]},${cpus[1]}"); fi
+if ((n >= 3)); then onThree=(taskset -c "${cpus[0]},${cpus[1]},${cpus[2]}"); fi
+
+want() { [[ $rows == all || ,$rows, == *,$1,* ]]; }
+
+# A command's output into a pipe read by wc -c, as sh -c "$toWc" COMMAND ARG...
+# shellcheck disable=SC2016 # expanded by that sh
+toWc='"$0" "$@" | wc -c >/dev/null'
+# "wall processor" seconds of one command, its output thrown away.
+timed() {
+  local TIMEFORMAT='%3R %3U %3S'
+  { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ print $1, $2 + $3 }'
+}
+# Appends the timing of a command to the samples of a variant.
+sample() {
+  local name=$1
+  shift
+  timed "$@" >>"$work/$name"
+}
+# The line replay's (or with writes the bare calls') own seconds, into
+# /dev/null or, with a command prefix before --, into a pipe read by wc -c.
+replayed() {
+  local mode=$1 file=$2 width=$3
+  shift 3
+  if (($#)); then
+    "$@" sh -c "$toWc" "$replay" "$mode" "$file" "$width" 2>"$work/t"
+  else
+    "$replay" "$mode" "$file" "$width" 2>"$work/t" >/dev/null
+  fi
+  echo "$(cat "$work/t") 0"
+}
+intoPipe() { sh -c "$toWc" "$q" "$@"; }
+
+# Median, least and greatest of a column of a variant's samples.
+stats() {
+  awk -v c="${2:-1}" '{ print $c }' "$work/$1" | sort -g | awk '
+    { v[NR] = $1 }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
+}
+median() { stats "$@" | cut -d' ' -f1; }
+# "0.390 s (0.370 to 0.410)": a variant's wall (or other column) figure.
+secs() { stats "$@" | awk '{ printf "%.3f s (%.3f to %.3f)", $1, $2, $3 }'; }
+cpu() { median "$1" 2 | awk '{ printf "%.3f s", $1 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.2f GB/s", b / s / 1e9 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f x", a / b }'; }
-
-echo "quarnel end-to-end figures: $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) processors"
-echo "reproduce with: bench/end_to_end.sh $build $runs $cpus"
-echo
-
-# Into /dev/null at rate, by freq.
-for freq in 3 2 0 -5 1000 2147483560 1 2147483561 4611685644765240720; do
-  bytes=$((height * 81))
-  for _ in $(seq "$runs"); do seconds "$q" 80 "$height" "$freq"; done >"$work/s"
-  printf '%-48s %s\n' "width 80, freq $freq, into /dev/null" "$(rate "$bytes" "$(median <"$work/s")")"
-done
-
-# The same run confined to one processor, where it makes its draws itself,
-# and the processor time (user + system) of the run on all processors
-# against the run on one.
-if [[ -z $cpus ]] && command -v taskset >/dev/null && (($(nproc) >= 2)); then
-  : >"$work/a"
-  : >"$work/b"
-  : >"$work/s"
-  for _ in $(seq "$runs"); do
-    seconds taskset -c 0 "$q" 80 "$height" 3 >>"$work/s"
-    cpuSeconds "$q" 80 "$height" 3 >>"$work/a"
-    cpuSeconds taskset -c 0 "$q" 80 "$height" 3 >>"$work/b"
+# met or missed: is every "value bound" pair within its bound (≤)?
+verdict() {
+  while (($#)); do
+    awk -v v="$1" -v t="$2" 'BEGIN { exit !(v <= t) }' || {
+      echo missed
+      return
+    }
+    shift 2
   done
-  printf '%-48s %s\n' "width 80, freq 3, into /dev/null, one processor" \
-    "$(rate $((height * 81)) "$(median <"$work/s")")"
-  printf '%-48s %s (%s s against %s s)\n' "processor time, all processors against one" \
-    "$(ratio "$(median <"$work/a")" "$(median <"$work/b")")" "$(median <"$work/a")" "$(median <"$work/b")"
+  echo met
+}
+row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
+skip() { row "$1" "skipped: $2" "" "" "" ""; }
+fresh() { for v in "$@"; do : >"$work/$v"; done; }
+# Interleaved samples of two commands, given as A... -- B..., as variants a
+# and b; then the ratio of their median wall times.
+pair() {
+  local split
+  for ((split = 1; split <= $#; split++)); do [[ ${!split} == -- ]] && break; done
+  local first=("${@:1:split-1}") second=("${@:split+1}")
+  fresh a b
+  for _ in $(seq "$runs"); do
+    sample a "${first[@]}"
+    sample b "${second[@]}"
+  done
+}
+wallRatio() { ratio "$(median a)" "$(median b)"; }
+
+# One recording of each shape, made when a row first needs it.
+recording() {
+  local width=$1 height=$2 file=$work/rec-$1-$2
+  if [[ ! -f $file ]]; then "$q" "$width" "$height" 3 >"$file"; fi
+  echo "$file"
+}
+
+# A group of the cgroup CPU controller with one period's quota in $group,
+# its kind in $groupKind; both empty when none can be made.
+makeQuotaGroup() {
+  local v2 v1 period
+  v2=$(awk '$3 == "cgroup2" { print $2; exit }' /proc/mounts)
+  if [[ -n $v2 ]] && grep -qw cpu "$v2/cgroup.controllers" 2>/dev/null &&
+    { grep -qw cpu "$v2/cgroup.subtree_control" || echo +cpu >"$v2/cgroup.subtree_control"; } 2>/dev/null; then
+    # Under the root of the hierarchy: a group that holds processes of its
+    # own (the script's) cannot hand the controller down.
+    group=$v2/quarnel-bench.$$
+    if mkdir "$group" 2>/dev/null && read -r _ period <"$group/cpu.max" && echo "$period $period" >"$group/cpu.max"; then
+      groupKind="cgroup v2, cpu.max $period $period"
+      return
+    fi
+    rmdir "$group" 2>/dev/null || true
+  fi
+  v1=$(awk '$3 == "cgroup" && $4 ~ /(^|,)cpu(,|$)/ { print $2; exit }' /proc/mounts)
+  group=$v1/quarnel-bench.$$
+  if [[ -n $v1 ]] && mkdir "$group" 2>/dev/null; then
+    period=$(cat "$group/cpu.cfs_period_us")
+    if echo "$period" >"$group/cpu.cfs_quota_us"; then
+      groupKind="cgroup v1, cpu.cfs_quota_us = cpu.cfs_period_us = $period"
+      return
+    fi
+    rmdir "$group" 2>/dev/null || true
+  fi
+  group=
+  groupKind=
+}
+inGroup() { (echo "$BASHPID" >"$group/cgroup.procs" && exec "$@"); }
+throttled() { awk '$1 == "nr_throttled" { t = $2 } $1 == "nr_periods" { p = $2 } END { print t, p }' "$group/cpu.stat"; }
+
+echo "quarnel end-to-end figures: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //') (family $(awk -F': ' '/^cpu family/ { print $2; exit }' /proc/cpuinfo), model $(awk -F': ' '/^model\t/ { print $2; exit }' /proc/cpuinfo)), $n processors in the mask ($mask) of $(nproc --all), $(grep -m1 -ow avx2 /proc/cpuinfo || echo no AVX2), $(grep -m1 -ow avx512f /proc/cpuinfo || echo no AVX-512F), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "reproduce with: bench/end_to_end.sh $build $runs $rows   ($runs interleaved runs a figure: median (least to greatest))"
+echo
+row "Case (width 80, into /dev/null unless said)" "Figure" "Reference" "Ratio" "Target" "Verdict"
+row "---" "---" "---" "---" "---" "---"
+
+# freq 3, 1000 and two-step draws on 2 processors. The two-step row also
+# shows a lost wake of a waiting main thread: it would sleep out its timeout
+# per block and fall behind single.
+if want two && ((n >= 2)); then
+  for freq in 3 1000 "$twoStep"; do
+    h=$lines
+    if [[ $freq == "$twoStep" ]]; then h=$twoLines; fi
+    pair "${onTwo[@]}" "$q" 80 "$h" "$freq" -- "${single[@]}" "$q" 80 "$h" "$freq"
+    label="\`freq\` $freq, 2 processors"
+    if [[ $freq == "$twoStep" ]]; then label+=" ($h lines; a lost wake of the main thread shows here)"; fi
+    w=$(wallRatio)
+    p=$(ratio "$(median a 2)" "$(median b 2)")
+    row "$label" "$(secs a), processor $(cpu a)" "single $(secs b), processor $(cpu b)" \
+      "wall $w x, processor $p x" "wall ≤ 0.6 x, processor ≤ 1.15 x" "$(verdict "$w" 0.6 "$p" 1.15)"
+  done
+elif want two; then skip "2 processors" "one processor in the mask"; fi
+
+if want three && ((n >= 3)); then
+  pair "${onThree[@]}" "$q" 80 "$lines" 3 -- "${single[@]}" "$q" 80 "$lines" 3
+  w=$(wallRatio)
+  row "\`freq\` 3, 3 processors" "$(secs a), processor $(cpu a)" "single $(secs b), processor $(cpu b)" \
+    "wall $w x" "wall ≤ 0.45 x" "$(verdict "$w" 0.45)"
+elif want three; then skip "3 processors" "fewer than 3 processors in the mask"; fi
+
+if want all; then
+  rec=$(recording 80 "$lines")
+  fresh a b r
+  for _ in $(seq "$runs"); do
+    sample a "$q" 80 "$lines" 3
+    sample b "${single[@]}" "$q" 80 "$lines" 3
+    replayed lines "$rec" 80 >>"$work/r"
+  done
+  t=$(ratio "$(median r)" "$(median a)")
+  p=$(ratio "$(median a 2)" "$(median b 2)")
+  row "\`freq\` 3, all $n processors" "$(rate "$bytes" "$(median a)"): $(secs a), processor $(cpu a)" \
+    "line replay $(rate "$bytes" "$(median r)"): $(secs r); single processor $(cpu b)" \
+    "throughput $t x the replay's, processor $p x single" "throughput ≥ 1.0 x, processor ≤ 1.6 x" \
+    "$(verdict 1.0 "$t" "$p" 1.6)"
 fi
 
-# Into a pipe read by wc -c, against the replay of a recording. Where the two
-# processes of a pipe run depends on the scheduler and moves the figure by
-# two times or more: rows marked "on 0,1" run both sides on the same two
-# processors, the others wherever the scheduler puts them.
-pinned=()
-if command -v taskset >/dev/null && (($(nproc) >= 2)); then pinned=(taskset -c 0,1); fi
-pipeRow() {
-  local width=$1 lines=$2 freq=$3 where=${4:-}
-  local on=()
-  if [[ $where == pinned ]]; then on=("${pinned[@]}"); fi
-  "$q" "$width" "$lines" "$freq" >"$work/recording"
-  : >"$work/a"
-  : >"$work/b"
-  for _ in $(seq "$runs"); do
-    seconds "${on[@]}" sh -c "\"$q\" $width $lines $freq | wc -c" >>"$work/a"
-    replayedPipe "$work/recording" "$(chunk "$width")" >>"$work/b"
+if want twostep; then
+  for freq in "$twoStep" "$twoStepWide"; do
+    pair "$q" 80 "$twoLines" "$freq" -- "${single[@]}" "$q" 80 "$twoLines" "$freq"
+    w=$(wallRatio)
+    row "\`freq\` $freq (two steps, $twoLines lines), all $n processors" "$(secs a), processor $(cpu a)" \
+      "single $(secs b)" "wall $w x" "wall ≤ 0.25 x" "$(verdict "$w" 0.25)"
   done
-  local a b
-  a=$(median <"$work/a")
-  b=$(median <"$work/b")
-  local label="width $width, freq $freq, into a pipe"
-  if ((${#on[@]})); then label+=" on 0,1"; fi
-  printf '%-48s %s (%s s against %s s)\n' "$label" \
-    "$(ratio "$a" "$b") the replay" "$a" "$b"
-  rm -f "$work/recording"
-}
-pipeRow 80 "$height" 3
-pipeRow 80 "$height" 3 pinned
-pipeRow 80 "$height" 1000
-pipeRow 0 2000000000 3 pinned
-pipeRow 1 1000000000 3 pinned
+fi
 
-# A freq of 100000 decimal digits: the first line holds the conversion and
-# the first draw; the next 100 lines one draw each.
-big=$(printf '7%.0s' $(seq 100000))
-for _ in $(seq "$runs"); do seconds "$q" 2 1 "$big"; done >"$work/s1"
-for _ in $(seq "$runs"); do seconds "$q" 2 101 "$big"; done >"$work/s101"
-first=$(median <"$work/s1")
-more=$(median <"$work/s101")
-printf '%-48s %s s for the first line, %s draws/s after it\n' "width 2, freq of 100000 digits" \
-  "$first" "$(awk -v a="$first" -v b="$more" 'BEGIN { printf "%.0f", 100 / (b - a) }')"
+if want pipe && ((n >= 3)); then
+  rec=$(recording 80 "$lines")
+  for freq in 3 1000; do
+    fresh a r
+    for _ in $(seq "$runs"); do
+      sample a intoPipe 80 "$lines" "$freq"
+      replayed lines "$rec" 80 env >>"$work/r"
+    done
+    w=$(ratio "$(median a)" "$(median r)")
+    row "\`freq\` $freq into a pipe read by \`wc -c\`, all $n processors" "$(secs a)" \
+      "line replay $(secs r)" "$w x the replay" "≤ 1.05 x" "$(verdict "$w" 1.05)"
+  done
+elif want pipe; then skip "into a pipe, 3 or more processors" "fewer than 3 processors in the mask"; fi
 
-# A small grid against /bin/true, 200 processes each.
-small() { for _ in $(seq 200); do "$@" >/dev/null; done; }
-: >"$work/a"
-: >"$work/b"
-for _ in $(seq "$runs"); do
-  seconds small "$q" 80 24 3 >>"$work/a"
-  seconds small /bin/true >>"$work/b"
-done
-printf '%-48s %s\n' "quarnel 80 24 3 > /dev/null" "$(ratio "$(median <"$work/a")" "$(median <"$work/b")") /bin/true"
+if want pipe2 && ((n >= 2)); then
+  rec=$(recording 80 "$lines")
+  fresh a r
+  for _ in $(seq "$runs"); do
+    sample a "${onTwo[@]}" sh -c "$toWc" "$q" 80 "$lines" 3
+    replayed lines "$rec" 80 "${onTwo[@]}" >>"$work/r"
+  done
+  w=$(ratio "$(median a)" "$(median r)")
+  row "\`freq\` 3 into a pipe, both sides on the same 2 processors" "$(secs a)" "line replay $(secs r)" \
+    "$w x the replay" "≤ 1.3 x" "$(verdict "$w" 1.3)"
+elif want pipe2; then skip "into a pipe on 2 processors" "one processor in the mask"; fi
 
-# Peak memory: by height, and for one very wide line.
-peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
-printf '%-48s %s KiB, %s KiB with 100 times the lines\n' "peak, width 80, freq 3, 100000 lines" \
-  "$(peak "$q" 80 100000 3)" "$(peak "$q" 80 10000000 3)"
-printf '%-48s %s KiB (the line itself: 97657 KiB)\n' "peak, one line of width 100000000, freq 3" \
-  "$(peak "$q" 100000000 1 3)"
+# One processor's worth of CPU quota with every processor in the mask; the
+# single run in the same group. Throttled periods are counted per variant.
+if want quota; then
+  if (($(id -u) != 0)); then
+    skip "one processor's CPU quota, all processors in the mask" "not run as root"
+  else
+    makeQuotaGroup
+    if [[ -z $group ]]; then
+      skip "one processor's CPU quota, all processors in the mask" "no cgroup CPU controller to make a group in"
+    else
+      fresh a b ta tb
+      for _ in $(seq "$runs"); do
+        before=$(throttled)
+        sample a inGroup "$q" 80 "$lines" 3
+        echo "$before $(throttled)" >>"$work/ta"
+        before=$(throttled)
+        sample b inGroup "${single[@]}" "$q" 80 "$lines" 3
+        echo "$before $(throttled)" >>"$work/tb"
+      done
+      periods() { awk '{ t += $3 - $1; p += $4 - $2 } END { printf "%d of %d periods throttled", t, p }' "$work/$1"; }
+      w=$(wallRatio)
+      row "one processor's CPU quota ($groupKind), all $n processors in the mask" \
+        "$(secs a), $(periods ta)" "single in the same group $(secs b), $(periods tb)" "wall $w x" \
+        "wall ≤ 1.05 x" "$(verdict "$w" 1.05)"
+      rmdir "$group"
+      group=
+    fi
+  fi
+fi
+
+# Every processor of the mask but the first busy with a shell loop; single
+# runs on the free one.
+if want loaded && ((n >= 2)); then
+  for c in "${cpus[@]:1}"; do
+    taskset -c "$c" bash -c 'while :; do :; done' &
+    busy+=("$!")
+  done
+  pair "$q" 80 "$lines" 3 -- "${single[@]}" "$q" 80 "$lines" 3
+  stopBusy
+  w=$(wallRatio)
+  row "$((n - 1)) of the $n processors of the mask busy" "$(secs a), processor $(cpu a)" \
+    "single on the free one $(secs b)" "wall $w x" "wall ≤ 1.05 x" "$(verdict "$w" 1.05)"
+elif want loaded; then skip "every processor but one busy" "one processor in the mask"; fi
+
+# 300000 lines, 24 MB: each sample is 10 runs, each figure per run.
+if want short; then
+  tenOf() { for _ in 1 2 3 4 5 6 7 8 9 10; do "$@" >/dev/null; done; }
+  perRun() { awk '{ printf "%.4f %.4f\n", $1 / 10, $2 / 10 }' "$work/$1" >"$work/$1.1" && mv "$work/$1.1" "$work/$1"; }
+  pair tenOf "$q" 80 300000 3 -- tenOf "${single[@]}" "$q" 80 300000 3
+  perRun a
+  perRun b
+  w=$(wallRatio)
+  row "300000 lines (24 MB), all $n processors" "$(secs a)" "single $(secs b)" "wall $w x" \
+    "wall ≤ 0.8 x" "$(verdict "$w" 0.8)"
+fi
+
+if want one; then
+  fresh s3 s1000 s1 s2
+  for _ in $(seq "$runs"); do
+    sample s3 "${single[@]}" "$q" 80 "$lines" 3
+    sample s1000 "${single[@]}" "$q" 80 "$lines" 1000
+    sample s1 "${single[@]}" "$q" 80 "$lines" 1
+    sample s2 "${single[@]}" "$q" 80 "$twoLines" "$twoStep"
+  done
+  row "one processor, \`freq\` 3, 1000, 1 (no draws), $twoStep (two steps)" \
+    "$(rate "$bytes" "$(median s3)"), $(rate "$bytes" "$(median s1000)"), $(rate "$bytes" "$(median s1)"), $(rate "$twoBytes" "$(median s2)")" \
+    "" "" "as today" ""
+fi
+
+# 200 processes a sample each.
+if want startup; then
+  small() { for _ in $(seq 200); do "$@" >/dev/null; done; }
+  pair small "$q" 80 24 3 -- small /bin/true
+  row "\`quarnel 80 24 3 > /dev/null\`, 200 runs" "$(secs a)" "\`/bin/true\` $(secs b)" \
+    "$(wallRatio) x" "as today" ""
+fi
+
+# The first line holds the conversion and the first draw; the next 100 lines
+# one draw each.
+if want bigfreq; then
+  big=$(printf '7%.0s' $(seq 100000))
+  pair "$q" 2 1 "$big" -- "$q" 2 101 "$big"
+  row "width 2, \`freq\` of 100000 digits" "first line $(secs a)" \
+    "$(awk -v a="$(median a)" -v b="$(median b)" 'BEGIN { printf "%.0f", 100 / (b - a) }') draws/s after it" \
+    "" "as today" ""
+fi
+
+if want narrow && ((n >= 2)); then
+  for shape in "0 2000000000" "1 1000000000"; do
+    read -r width height <<<"$shape"
+    rec=$(recording "$width" "$height")
+    fresh a r
+    for _ in $(seq "$runs"); do
+      sample a "${onTwo[@]}" sh -c "$toWc" "$q" "$width" "$height" 3
+      replayed writes "$rec" "$width" "${onTwo[@]}" >>"$work/r"
+    done
+    row "width $width, $height lines into a pipe, both sides on 2 processors" "$(secs a)" \
+      "the writes alone $(secs r)" "$(ratio "$(median a)" "$(median r)") x the writes" \
+      "as today" ""
+    rm -f "$rec"
+  done
+elif want narrow; then skip "widths 0 and 1 into a pipe" "one processor in the mask"; fi
+
+if want memory; then
+  peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+  row "peak memory, 100000 and 10000000 lines" "$(peak "$q" 80 100000 3) KiB and $(peak "$q" 80 10000000 3) KiB" \
+    "" "" "flat in height" ""
+  row "peak memory, one line of width 100000000" "$(peak "$q" 100000000 1 3) KiB" "the line: 97657 KiB" \
+    "" "as today" ""
+fi
+
+echo
+echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

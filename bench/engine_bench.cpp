@@ -1,4 +1,4 @@
-// The draw engines per class of freq: the kernels alone, the batch stream
+// The draw engines per class of freq: the kernels alone, the batch producer
 // with its lines, and the one-draw-at-a-time path they replace. Counters are
 // draws (or steps) per second.
 #include <benchmark/benchmark.h>
@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "main/lines/build_line.hpp"
-#include "main/lines/draw_stream.hpp"
-#include "main/lines/draws.hpp"
+#include "main/lines/one_at_a_time_draws.hpp"
 #include "main/lines/take_line.hpp"
 #include "random/draw.hpp"
 #include "random/engine/divisor.hpp"
 #include "random/engine/kernels.hpp"
 #include "random/engine/lanes.hpp"
-#include "random/the_std_gen.hpp"
+#include "random/producers/batch_producer.hpp"
 
 namespace quarnel::random {
 namespace {
@@ -75,14 +74,14 @@ void stepKernel(benchmark::State& state) {
       static_cast<double>(state.iterations() * values.size()), benchmark::Counter::kIsRate);
 }
 
-// Lines of width 80 from the batch stream with the best kernels: what the
+// Lines of width 80 from the batch producer with the best kernels: what the
 // program does for each line apart from writing it.
 void streamLines(benchmark::State& state, const char* freq) {
   const DrawPlan plan = planDraw(mpz_class(freq));
-  DrawStream stream(plan, kStart, bestKernels());
+  BatchProducer producer(plan, kStart, bestKernels());
   char line[80];
   for (auto _ : state) {
-    takeLine(line, sizeof line, stream);
+    takeLine(line, sizeof line, producer);
     benchmark::DoNotOptimize(line);
   }
   state.counters["bytes"] =
@@ -91,8 +90,7 @@ void streamLines(benchmark::State& state, const char* freq) {
 
 // The same lines one draw at a time, as the reference path makes them.
 void perDrawLines(benchmark::State& state, const char* freq) {
-  theStdGen().set(kStart);
-  Draws draws(planDraw(mpz_class(freq)));
+  OneAtATimeDraws draws(planDraw(mpz_class(freq)), kStart);
   char line[80];
   for (auto _ : state) {
     buildLine(line, sizeof line, draws);

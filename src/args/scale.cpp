@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "base/interrupt.hpp"
-#include "base/memory.hpp"
+#include "base/out_of_memory.hpp"
 
 namespace quarnel::args {
 

@@ -2,6 +2,7 @@
 #include <gmpxx.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace quarnel::args {
 
@@ -13,6 +14,18 @@ struct Scaled {
   mpz_class mantissa;
   mpz_class exponent;
 };
+
+// The largest integer, in bits, that the run agrees to build. GMP cannot
+// represent much more (it aborts the process instead of failing), so a value
+// beyond this is refused as out of memory before GMP is asked for it.
+inline constexpr std::uint64_t kMaxIntegerBits = std::uint64_t{1} << 36;
+
+// Whether the value is at least 2^bits, for a nonzero mantissa, judged by the
+// exponent alone: mantissa × 10^exponent ≥ 2^(3 × exponent), since 10 > 2^3.
+// False says nothing.
+inline bool atLeastTwoToThe(const Scaled& v, unsigned long bits) {
+  return v.exponent * 3 >= bits;
+}
 
 // The bytes the value takes at most, never below the true size; SIZE_MAX
 // when that size would not fit in a word.

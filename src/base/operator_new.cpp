@@ -1,10 +1,12 @@
-// The program's replacement of every form of operator new and delete. It is
-// linked into the executable and the tests on purpose (nothing refers to it
-// by name), and never into the library, whose users keep their own.
+// The replacement of every form of operator new and delete. It is linked
+// into the executable (and the tests of it) as an object of its own, on
+// purpose: a static library would supply it only by the accident of another
+// of its symbols being needed. It never goes into libquarnel.a, whose users
+// keep their own.
 #include <cstdlib>
 #include <new>
 
-#include "base/memory.hpp"
+#include "base/out_of_memory.hpp"
 
 namespace quarnel {
 namespace {

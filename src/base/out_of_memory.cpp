@@ -1,4 +1,4 @@
-#include "base/memory.hpp"
+#include "base/out_of_memory.hpp"
 
 #include <unistd.h>
 #include <cstdio>

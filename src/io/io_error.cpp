@@ -31,6 +31,7 @@ constexpr KindRow kKinds[] = {
       ENOBUFS, ETOOMANYREFS}},
     {K::IllegalOperation, "illegal operation", {ENOTTY, EREMOTE, ESHUTDOWN}},
     {K::PermissionDenied, "permission denied", {EPERM, EACCES, EFBIG, EROFS, EDQUOT}},
+    // Misspelt as the system's own text is: reports must match it byte for byte.
     {K::UnsatisfiedConstraints, "unsatisified constraints", {ENOTEMPTY, ESRMNT}},
     {K::ProtocolError, "protocol error", {EPROTO, EPROTOTYPE, EPROTONOSUPPORT}},
     {K::OtherError, "failed", {}},

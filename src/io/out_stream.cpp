@@ -7,7 +7,9 @@
 
 namespace quarnel::io {
 namespace {
-constexpr const char* kPutStr = "commitAndReleaseBuffer";
+// The location that a refused hand-over made by hPutStr names: the
+// system's own label for it, not the name of the operation.
+constexpr const char* kCommitAndReleaseBuffer = "commitAndReleaseBuffer";
 constexpr const char* kPutChar = "hPutChar";
 constexpr const char* kFlush = "hFlush";
 }  // namespace
@@ -38,7 +40,7 @@ void OutStream::putStrLnRepeated(std::string_view text, std::uint64_t count) {
   }
   while (count != 0) {
     if (!fitsWithByteToSpare(text.size())) {  // hPutStr makes room first
-      commitPending(kPutStr);
+      commitPending(kCommitAndReleaseBuffer);
       continue;
     }
     // Lines that fit: each one leaves at least a line's room before it.
@@ -53,11 +55,11 @@ void OutStream::putStrLnRepeated(std::string_view text, std::uint64_t count) {
 
 void OutStream::hPutStr(std::string_view text) {
   while (text.size() >= kCapacity) {  // a full chunk goes out after what is pending
-    commitPending(kPutStr);
-    handOver(text.data(), kCapacity, kPutStr);
+    commitPending(kCommitAndReleaseBuffer);
+    handOver(text.data(), kCapacity, kCommitAndReleaseBuffer);
     text.remove_prefix(kCapacity);
   }
-  if (!fitsWithByteToSpare(text.size())) commitPending(kPutStr);
+  if (!fitsWithByteToSpare(text.size())) commitPending(kCommitAndReleaseBuffer);
   std::memcpy(buffer_ + pending_, text.data(), text.size());
   pending_ += text.size();
 }

@@ -7,7 +7,7 @@
 
 namespace quarnel::io {
 
-enum class BufferingMode { NoBuffering, LineBuffering, BlockBuffering };
+enum class BufferingMode { LineBuffering, BlockBuffering };
 
 // An output stream with an 8192-byte buffer over one descriptor. After every
 // operation that succeeds it holds 0 to 8191 pending bytes: a buffer that
@@ -50,8 +50,9 @@ class OutStream {
     hPutChar('\n');
   }
 
-  BufferingMode mode() const { return mode_; }
+  // For tests
   std::size_t pending() const { return pending_; }
+  BufferingMode mode() const { return mode_; }
   std::string_view pendingBytes() const { return {buffer_, pending_}; }
 
  private:

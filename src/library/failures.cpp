@@ -1,6 +1,6 @@
 #include "library/failures.hpp"
 
-#include "base/memory.hpp"
+#include "base/out_of_memory.hpp"
 
 namespace quarnel {
 

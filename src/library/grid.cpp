@@ -11,12 +11,10 @@
 #include "library/caller_output.hpp"
 #include "library/failures.hpp"
 #include "main/counts.hpp"
-#include "main/lines/drawing_threads.hpp"
-#include "main/lines/draws.hpp"
+#include "main/first_draw.hpp"
+#include "main/lines/line_budget.hpp"
 #include "main/lines/line_sources.hpp"
 #include "quarnel/quarnel.hpp"
-#include "random/engine/blocks.hpp"
-#include "random/engine/kernels.hpp"
 
 namespace quarnel {
 namespace {
@@ -36,27 +34,18 @@ std::unique_ptr<char[]> lineMemoryOrThrow(const LineWidth& width) {
   return line;
 }
 
-// Drawing threads where the caller asks for them and they can serve.
-std::unique_ptr<DrawingThreads> threadsFor(const DrawStart& start, int threads) {
-  if (threads < 1 || start.plan.steps > 2 || start.plan.size == 1) return nullptr;
-  return DrawingThreads::start(random::DrawBlocks(start.plan, start.gen, random::bestKernels()),
-                               UINT64_MAX, threads);
-}
-
-// The source of the grid, in the order of the program's first draw: the
-// freq's syntax and whether it can be built, the line's memory, then freq's
-// value and the plan. The state replaces the clocks.
+// The source of the grid, by the steps of the program's first draw, with
+// the state in place of the clocks' and `threads` drawing threads where
+// they can serve. A grid has no end, so its threads are never told one.
 template <class ReadFreq>
 std::unique_ptr<LineSource> gridSource(const LineWidth& width, ReadFreq readFreq, State start,
                                        int threads) {
   const random::StdGen gen{start.first(), start.second()};
-  if (width.refused == 0 && width.columns < 2)
-    return drawlessSource(lineMemoryOrThrow(width), width.columns, gen);
-  const FirstDraw first{gen, readFreq()};
-  std::unique_ptr<char[]> line = lineMemoryOrThrow(width);
-  DrawStart drawStart = planDrawing(first);
-  std::unique_ptr<DrawingThreads> drawing = threadsFor(drawStart, threads);
-  return drawingSource(std::move(line), width.columns, std::move(drawStart), std::move(drawing));
+  if (!takesDraws(width)) return undrawnLines(lineMemoryOrThrow(width), width.columns, gen);
+  DrawingStart drawing =
+      startDrawing(width, readFreq, library::throwOutOfMemory, lineMemoryOrThrow);
+  return drawnLines(std::move(drawing.line), width.columns, std::move(drawing.plan), gen,
+                    LineBudget{true, 0}, threads > 0 ? threads : 0);
 }
 
 }  // namespace
@@ -91,8 +80,8 @@ struct Grid::Impl {
 
 Grid::Grid(std::size_t width, std::string_view freq, State start, GridOptions options)
     : impl_(std::make_unique<Impl>(options)) {
-  impl_->start([&] { return columnsWidth(width); }, [&] { return library::readBuildable(freq); },
-               start, options.threads);
+  impl_->start([&] { return columnsWidth(width); }, [&] { return args::readScaled(freq); }, start,
+               options.threads);
 }
 
 Grid::Grid(std::size_t width, std::int64_t freq, State start, GridOptions options)
@@ -107,7 +96,7 @@ Grid::Grid(std::size_t width, std::int64_t freq, State start, GridOptions option
 Grid::Grid(std::string_view width, std::string_view freq, State start, GridOptions options)
     : impl_(std::make_unique<Impl>(options)) {
   impl_->start([&] { return lineWidth(readCount(width, "width")); },
-               [&] { return library::readBuildable(freq); }, start, options.threads);
+               [&] { return args::readScaled(freq); }, start, options.threads);
 }
 
 Grid::~Grid() = default;

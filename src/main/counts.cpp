@@ -6,18 +6,11 @@
 
 #include "args/read.hpp"
 #include "base/failure.hpp"
-#include "base/memory.hpp"
+#include "base/out_of_memory.hpp"
 
 namespace quarnel {
-namespace {
 
-// mantissa × 10^exponent ≥ 2^(3 × exponent) for a mantissa of at least 1,
-// since 10 > 2^3: a bound that needs only the exponent.
-bool atLeastTwoToThe(const args::Scaled& v, unsigned long bits) {
-  return v.exponent * 3 >= bits;
-}
-
-}  // namespace
+using args::atLeastTwoToThe;
 
 args::Scaled readCount(std::string_view text, const char* name) {
   args::Scaled value = args::readScaled(text);
@@ -45,6 +38,11 @@ LineCount::LineCount(args::Scaled height) : literal_(std::move(height)) {
   args::refuseUnbuildable(literal_);
   lazy_ = literal_.mantissa != 0 && atLeastTwoToThe(literal_, 128);
   if (!lazy_) exact_ = args::multiplyOut(literal_);
+}
+
+LineBudget LineCount::budget() const {
+  if (lazy_ || !exact_.fits_ulong_p() || exact_.get_ui() == UINT64_MAX) return {true, 0};
+  return {false, exact_.get_ui()};
 }
 
 std::uint64_t LineCount::take(std::uint64_t most) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "args/scale.hpp"
+#include "main/lines/line_budget.hpp"
 
 namespace quarnel {
 
@@ -34,6 +35,8 @@ class LineCount {
  public:
   explicit LineCount(args::Scaled height);
   bool isZero() const { return !lazy_ && exact_ == 0; }
+  // The lines still to be written, as the budget of the lines that follow.
+  LineBudget budget() const;
   // Takes up to `most` lines off the count and returns how many; 0 once
   // the count is used up.
   std::uint64_t take(std::uint64_t most);

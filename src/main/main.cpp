@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/gmp_allocator.hpp"
 #include "base/interrupt.hpp"
-#include "base/memory.hpp"
 #include "base/report_line.hpp"
 #include "main/report.hpp"
 #include "main/run.hpp"
@@ -25,14 +25,15 @@ std::vector<std::string_view> getArgs(int argc, char** argv) {
 // process ends with status 0. A flush that fails is reported like any other
 // failed write: output that never arrived is not a success.
 [[noreturn]] void runMainIO(const std::vector<std::string_view>& args) {
+  io::LazyOutStream& out = stdoutStream();
   try {
-    run(args, stdoutStream());
+    run(args, out);
     checkpoint();
-    stdoutStream().get().hFlush();
+    out.get().hFlush();
   } catch (const ErrorCall& e) {
-    topHandler(e);
+    topHandler(e, out);
   } catch (const io::IOException& e) {
-    topHandler(e);
+    topHandler(e, out);
   }
   ::_exit(0);
 }

@@ -4,37 +4,40 @@
 
 #include "base/interrupt.hpp"
 #include "base/report_line.hpp"
-#include "main/streams.hpp"
 
 namespace quarnel {
 namespace {
 
 // A flush made before a report: a failure is being reported already, so a
 // further one is not.
-void flushIgnoringFailure() {
+void flushIgnoringFailure(io::LazyOutStream& out) {
   try {
-    stdoutStream().get().hFlush();
+    out.get().hFlush();
   } catch (const io::IOException&) {
   }
 }
 
 }  // namespace
 
-void reportError(const Failure& failure) {
-  flushIgnoringFailure();
+void reportError(const Failure& failure, io::LazyOutStream& out) {
+  // The second flush of a report, after topHandler's: once more, what a
+  // failed write left pending is offered to the system before the report.
+  flushIgnoringFailure(out);
   if (const auto* call = std::get_if<ErrorCall>(&failure)) {
     errorBelch(call->message);
   } else {
+    // The text of an IOError ends with a newline of its own, before the one
+    // that ends every report line: such a report is followed by an empty line.
     errorBelch(io::text(std::get<io::IOException>(failure).error) + "\n");
   }
 }
 
-void topHandler(Failure failure) {
+void topHandler(Failure failure, io::LazyOutStream& out) {
   for (;;) {
     try {
       checkpoint();
-      flushIgnoringFailure();
-      reportError(failure);
+      flushIgnoringFailure(out);
+      reportError(failure, out);
       ::_exit(1);
     } catch (const ErrorCall& e) {
       failure = e;

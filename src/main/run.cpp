@@ -2,9 +2,17 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
+#include "args/read.hpp"
+#include "base/out_of_memory.hpp"
 #include "main/counts.hpp"
-#include "main/lines/line_writer.hpp"
+#include "main/first_draw.hpp"
+#include "main/lines/line_sources.hpp"
+#include "main/lines/producer_rule.hpp"
+#include "main/processors.hpp"
+#include "random/the_std_gen.hpp"
 
 namespace quarnel {
 
@@ -13,12 +21,30 @@ void run(const std::vector<std::string_view>& args, io::LazyOutStream& out) {
     out.get().print(kUsage);
     return;
   }
-  LineCount n(readCount(args[1], "height"));
+  LineCount height(readCount(args[1], "height"));
   // Width is converted with the first line, so not at all for no lines.
-  if (n.isZero()) return;
-  LineWriter lines(lineWidth(readCount(args[0], "width")), args[2]);
+  if (height.isZero()) return;
+  const LineWidth width = lineWidth(readCount(args[0], "width"));
+  std::unique_ptr<LineSource> lines;
+  if (!takesDraws(width)) {
+    lines = undrawnLines(lineMemory(width), width.columns, random::StdGen{});
+  } else {
+    // The first draw: it seeds the shared generator from the clocks; then
+    // freq's syntax, whether its value can be built at all, the line's
+    // memory, freq's value and the plan of the draws (startDrawing, which
+    // the library's grids share); then how many threads draw.
+    const random::StdGen start = random::theStdGen().get();
+    DrawingStart drawing = startDrawing(
+        width, [&] { return args::readScaled(args[2]); }, outOfMemory, lineMemory);
+    const LineBudget budget = height.budget();
+    const int drawingThreads = threadsWouldPay(width.columns, drawing.plan, budget)
+                                   ? drawingThreadCount(usableProcessors(), drawing.plan)
+                                   : 0;
+    lines = drawnLines(std::move(drawing.line), width.columns, std::move(drawing.plan), start,
+                       budget, drawingThreads);
+  }
   // Counting down in a machine word's worth at a time.
-  while (const std::uint64_t some = n.take(ULONG_MAX)) lines.writeLines(out, some);
+  while (const std::uint64_t some = height.take(ULONG_MAX)) lines->writeLines(out.get(), some);
 }
 
 }  // namespace quarnel

@@ -4,7 +4,7 @@
 #include <sys/resource.h>
 #include <csignal>
 
-#include "base/memory.hpp"
+#include "base/out_of_memory.hpp"
 
 namespace quarnel {
 namespace {

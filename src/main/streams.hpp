@@ -4,6 +4,7 @@
 namespace quarnel {
 
 // The process's standard output on descriptor 1, created at its first use.
+// Only the frame asks for it; everything below is handed it.
 io::LazyOutStream& stdoutStream();
 
 }  // namespace quarnel

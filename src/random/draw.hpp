@@ -29,6 +29,9 @@ constexpr std::uint64_t oneStepAccumulator(std::uint32_t x) {
 constexpr std::uint64_t twoStepAccumulator(std::uint32_t x1, std::uint32_t x2) {
   return oneStepAccumulator(x1) * static_cast<std::uint64_t>(kBase) + x2;
 }
+static_assert(oneStepAccumulator(kFold) < (std::uint64_t{1} << 32) &&
+                  twoStepAccumulator(kFold, kFold) < (std::uint64_t{1} << 63),
+              "one- and two-step accumulators fit their words");
 
 // One draw by a plan: advances g by plan.steps steps and tells whether the
 // drawn value is 0. Exact for every plan, in machine arithmetic wherever the

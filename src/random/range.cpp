@@ -23,19 +23,4 @@ std::size_t iLogBase(const mpz_class& b, const mpz_class& i) {
   return e + 1;
 }
 
-std::pair<mpz_class, StdGen> randomIvalInteger(mpz_class l, mpz_class h, StdGen g) {
-  if (l > h) swap(l, h);
-  const mpz_class k = h - l + 1;
-  const std::size_t n = iLogBase(mpz_class(kBase), k);
-  mpz_class acc = 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Step step = next(g);
-    g = step.gen;
-    acc = acc * kBase + step.value;
-  }
-  mpz_class r;
-  mpz_fdiv_r(r.get_mpz_t(), acc.get_mpz_t(), k.get_mpz_t());
-  return {l + r, g};
-}
-
 }  // namespace quarnel::random

@@ -12,6 +12,8 @@ class TheStdGen {
   // The held state, seeding the cell first if it does not exist yet.
   StdGen get();
   void set(StdGen g) { gen_ = g; }
+
+  // For tests
   bool exists() const { return gen_.has_value(); }
 
  private:
@@ -19,14 +21,5 @@ class TheStdGen {
 };
 
 TheStdGen& theStdGen();
-
-// Applies f to the shared state, stores the state f returns and hands back
-// its value.
-template <class F>
-auto getStdRandom(F f) {
-  auto [value, gen] = f(theStdGen().get());
-  theStdGen().set(gen);
-  return value;
-}
 
 }  // namespace quarnel::random

@@ -173,4 +173,32 @@ std::optional<Gen> stateBefore(std::int32_t x1, std::int32_t x2) {
   return std::nullopt;
 }
 
+std::optional<TwoSteps> twoStepState(const mpz_class& size, const mpz_class& residue,
+                                     const mpz_class& from) {
+  const mpz_class square = kBase * kBase;
+  const mpz_class low = square + kBase + 1, high = square + kFold * kBase + kFold;
+  mpz_class acc = from < low ? low : from;
+  acc += ((residue - acc) % size + size) % size;
+  for (int tries = 0; tries < 64 && acc <= high; ++tries, acc += size) {
+    const mpz_class rest = acc - square;
+    mpz_class x1 = rest / kBase, x2 = rest % kBase;
+    if (x2 == 0) {
+      x1 -= 1;
+      x2 = kBase;
+    }
+    if (x1 < 1 || x1 > kFold) continue;
+    const auto v1 = static_cast<std::int32_t>(x1.get_si());
+    const auto v2 = static_cast<std::int32_t>(x2.get_si());
+    if (const std::optional<Gen> g = stateBefore(v1, v2)) return TwoSteps{*g, v1, v2};
+  }
+  return std::nullopt;
+}
+
+bool drawGivesZero(Gen g, const mpz_class& freq, unsigned long p) {
+  const mpz_class size = abs(freq - 1) + 1;
+  const unsigned long steps = iLogBase(kBase, size).get_ui();
+  for (unsigned long i = 0; i < p * steps; ++i) next(g);
+  return randomIvalInteger(0, freq - 1, g) == 0;
+}
+
 }  // namespace quarnel::test::model

@@ -55,4 +55,19 @@ Clocks clocksFor(Gen g);
 // A state whose next two steps give the values x1 and x2, if there is one.
 std::optional<Gen> stateBefore(std::int32_t x1, std::int32_t x2);
 
+// A state whose next two steps make an accumulator kBase² + x1·kBase + x2
+// with the given residue modulo `size`: the first such accumulator from
+// `from` on (at least the smallest there is) whose two step values some
+// state gives in a row. None when 64 candidates in turn have no state.
+struct TwoSteps {
+  Gen gen;
+  std::int32_t x1;
+  std::int32_t x2;
+};
+std::optional<TwoSteps> twoStepState(const mpz_class& size, const mpz_class& residue,
+                                     const mpz_class& from = 0);
+
+// Whether draw p (counted from 0) of [0, freq − 1] from g gives 0.
+bool drawGivesZero(Gen g, const mpz_class& freq, unsigned long p);
+
 }  // namespace quarnel::test::model

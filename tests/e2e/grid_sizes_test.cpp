@@ -66,44 +66,40 @@ std::vector<Start> oneStepZeros(const Range& r, unsigned long p) {
 // kBase² + x1·kBase + x2 with the target residue whose two step values some
 // state gives in a row, the first found from a point that moves with p.
 std::vector<Start> twoStepZeros(const Range& r, unsigned long p) {
-  const mpz_class low = kBase * kBase + kBase + 1, high = kBase * kBase + kFold * kBase + kFold;
-  mpz_class acc = low + mpz_class(p % 1000) * 2000003 * kBase;
-  acc += ((r.target - acc) % r.size + r.size) % r.size;
-  for (int tries = 0; tries < 64 && acc <= high; ++tries, acc += r.size) {
-    const mpz_class rest = acc - kBase * kBase;
-    mpz_class x1 = rest / kBase, x2 = rest % kBase;
-    if (x2 == 0) {
-      x1 -= 1;
-      x2 = kBase;
-    }
-    if (x1 < 1 || x1 > kFold) continue;
-    const auto state = model::stateBefore(static_cast<std::int32_t>(x1.get_si()),
-                                          static_cast<std::int32_t>(x2.get_si()));
-    if (state)
-      return {{"values " + x1.get_str() + ", " + x2.get_str(), model::stepsBack(*state, 2 * p)}};
-  }
-  return {};
+  const mpz_class from = kBase * kBase + mpz_class(p % 1000) * 2000003 * kBase;
+  const auto found = model::twoStepState(r.size, r.target, from);
+  if (!found) return {};
+  return {{"values " + std::to_string(found->x1) + ", " + std::to_string(found->x2),
+           model::stepsBack(found->gen, 2 * p)}};
 }
 
-// Whether draw p from g gives 0: g stepped on to that draw, then the draw.
-bool drawGivesZero(model::Gen g, const mpz_class& freq, int steps, unsigned long p) {
-  for (unsigned long i = 0; i < p * static_cast<unsigned long>(steps); ++i) model::next(g);
-  return model::randomIvalInteger(0, freq - 1, g) == 0;
-}
+constexpr std::size_t kWidth = 80;
 
-void expectModelGrid(const std::string& freq, std::size_t height, const Clocks& clocks) {
-  constexpr std::size_t kWidth = 80;
-  const Outcome o = run({.args = {std::to_string(kWidth), std::to_string(height), freq},
-                         .env = pinnedClocks(clocks)});
-  EXPECT_EQ(o.out, model::grid(kWidth, height, mpz_class(freq), clocks));
+// The grid of `height` lines, of which the first `modelLines` are checked
+// against the model (all of them by default).
+void expectModelGrid(const std::string& freq, std::size_t height, const Clocks& clocks,
+                     std::size_t modelLines = 0, std::vector<std::string> env = {}) {
+  const std::vector<std::string> pinned = pinnedClocks(clocks);
+  env.insert(env.end(), pinned.begin(), pinned.end());
+  const Outcome o =
+      run({.args = {std::to_string(kWidth), std::to_string(height), freq}, .env = env});
+  const std::string want =
+      model::grid(kWidth, modelLines == 0 ? height : modelLines, mpz_class(freq), clocks);
+  EXPECT_EQ(o.out.size(), (kWidth + 1) * height);
+  EXPECT_TRUE(o.out.compare(0, want.size(), want) == 0) << "the grid differs from the model";
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.status, 0);
 }
 
 // The first draw, one inside the first batch of draws (neither at the start
-// of a word of 32 outcomes nor of a group of 16 lanes) and one in the second
-// batch.
-constexpr unsigned long kPositions[] = {0, 45, 16389};
+// of a word of 32 outcomes nor of a group of 16 lanes), one in the second
+// batch, and one in the second block of a grid that drawing threads make.
+constexpr unsigned long kPositions[] = {0, 45, 16389, 65536 + 389};
+constexpr unsigned long kFirstThreaded = 65536;
+// Past 2^22 columns drawing threads make the grid: three processors are
+// claimed, so that two are started on any machine.
+constexpr std::size_t kThreadedHeight = 60000;
+const std::vector<std::string> kThreads = {"PIN_PROCESSORS=3"};
 
 void expectModelGrids(const std::vector<std::string>& freqs) {
   for (const std::string& freq : freqs) {
@@ -118,9 +114,14 @@ void expectModelGrids(const std::vector<std::string>& freqs) {
       ASSERT_FALSE(starts.empty()) << "no start state gives 0 at draw " << p;
       for (const Start& s : starts) {
         SCOPED_TRACE(s.how + " at draw " + std::to_string(p));
-        ASSERT_TRUE(drawGivesZero(s.gen, mpz_class(freq), r.steps, p));
+        ASSERT_TRUE(model::drawGivesZero(s.gen, mpz_class(freq), p));
         // Lines of 80 take at least 40 draws each.
-        expectModelGrid(freq, 2 + (p + 1) / 40, model::clocksFor(s.gen));
+        const std::size_t lines = 2 + (p + 1) / 40;
+        if (p < kFirstThreaded) {
+          expectModelGrid(freq, lines, model::clocksFor(s.gen));
+        } else {
+          expectModelGrid(freq, kThreadedHeight, model::clocksFor(s.gen), lines, kThreads);
+        }
       }
     }
   }

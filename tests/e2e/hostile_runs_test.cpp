@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command_line.hpp"
+#include "support/descriptors.hpp"
 #include "support/launch.hpp"
 
 namespace quarnel::test {
@@ -106,6 +107,28 @@ TEST(InterruptDuringLongArithmetic, EndsWithTheReportWithinTheBound) {
     EXPECT_LT(r.afterSignal, kInterruptBound)
         << std::chrono::duration_cast<milliseconds>(r.afterSignal).count() << " ms";
   }
+}
+
+// On a terminal each line is written as soon as it is built, so when the
+// first line of one draw arrives the second draw has just begun: seconds
+// of pure work (some four here) on a range of 10^30000000 values that no
+// other work encloses. The interrupt must end it there, not when the draw is
+// done, and nothing more reaches the terminal.
+TEST(InterruptDuringLongArithmetic, InsideOneLongDrawEndsAtOnce) {
+  Channel tty = makeTerminal();
+  Child c({.args = {"2", "3", "1e30000000"}, .stdoutFd = tty.theirs.get()});
+  tty.theirs.reset();
+  ASSERT_EQ(readExactly(tty.ours.get(), 3), "||\n");
+  const auto sent = Clock::now();
+  c.signal(SIGINT);
+  const Outcome o = c.finish();
+  const auto afterSignal = Clock::now() - sent;
+  EXPECT_EQ(o.signal, 0);
+  EXPECT_EQ(o.status, 252);
+  EXPECT_EQ(o.err, kInterrupted);
+  EXPECT_LT(afterSignal, kInterruptBound)
+      << std::chrono::duration_cast<milliseconds>(afterSignal).count() << " ms";
+  EXPECT_EQ(drain(tty.ours.get()), "");
 }
 
 // The first draw reads the clocks and converts freq before the line asks for

@@ -4,11 +4,19 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "grid_model.hpp"
+#include "quota_cgroup.hpp"
+#include "support/descriptors.hpp"
+#include "support/held_threads.hpp"
 #include "support/launch.hpp"
 #include "syscall_trace.hpp"
 
@@ -58,13 +66,24 @@ int tasksOf(pid_t pid) {
 }
 
 // A run far too long to end by itself, once its first bytes have arrived.
-int tasksOfALongRun(Launch l) {
-  l.args = {"80", "1000000000", "3"};
+int tasksOfALongRun(Launch l, const char* freq = "3") {
+  l.args = {"80", "1000000000", freq};
   Child c(l);
   char first[4096];
   if (::read(c.stdoutFd(), first, sizeof first) <= 0) return -1;
   return tasksOf(c.pid());
 }
+
+// The freq values of every kind of draw that drawing threads make: one step,
+// two steps, and a negative freq of each.
+const char* const kThreadedFreqs[] = {"3", "-5", "2147483561", "4611685644765240720",
+                                      "-2147483560"};
+// Each of them with the most drawing threads it takes: four for one-step
+// draws, where the main thread is the bound beyond them, and eight for the
+// slower two-step draws.
+const std::pair<const char*, int> kThreadCaps[] = {
+    {"3", 4},          {"-5", 4}, {"1000", 4}, {"2147483561", 8}, {"4611685644765240720", 8},
+    {"-2147483560", 8}};
 
 TEST(DrawingThreads, TheGridIsTheSameForAnyNumberOfThreads) {
   if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
@@ -72,7 +91,7 @@ TEST(DrawingThreads, TheGridIsTheSameForAnyNumberOfThreads) {
     SCOPED_TRACE(std::string("quarnel ") + g.width + " " + g.height + " " + g.freq);
     const Outcome alone = runGrid(g, {.processors = 1});
     ASSERT_EQ(alone.status, 0);
-    for (const int processors : {2, 3, 5}) {
+    for (const int processors : {2, 3, 5, 16}) {
       const Outcome o = runGrid(g, {.processors = processors});
       EXPECT_EQ(o.status, 0) << processors << " processors";
       EXPECT_EQ(o.err, "");
@@ -81,12 +100,174 @@ TEST(DrawingThreads, TheGridIsTheSameForAnyNumberOfThreads) {
   }
 }
 
+// Two-step draws of 2147483561 values give 0 once in about 2^31 draws, so
+// their grids from ordinary clocks are all bars and show no block's start
+// state. These start states make draw p give 0 (its second step is
+// 2147483561, the multiple of the range that the accumulator needs): the
+// first draw of the second block and draws inside it, the last of the first
+// block, and draws in blocks past the ring's first round, made by any thread
+// or the main thread. Lines of 80 bars take 79 draws each, so the pair of
+// draw p lies in line p / 79, at column 78 − p mod 79 from the left.
+TEST(DrawingThreads, TwoStepBlocksStartWhereTheirDrawsAre) {
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  constexpr std::int32_t kZeroSecondStep = 2147483561;
+  std::optional<model::Gen> before;
+  for (std::int32_t x1 = 1; !before; ++x1) before = model::stateBefore(x1, kZeroSecondStep);
+  for (const unsigned long p :
+       {65535ul, 65536ul, 65581ul, 131072ul + 4000, 16ul * 65536 + 100, 41ul * 65536 + 7}) {
+    SCOPED_TRACE("draw " + std::to_string(p));
+    const Clocks clocks = model::clocksFor(model::stepsBack(*before, 2 * p));
+    Launch l{.args = {"80", "60000", "2147483561"}, .env = pinnedClocks(clocks)};
+    l.processors = 1;
+    const Outcome alone = run(l);
+    ASSERT_EQ(alone.status, 0);
+    const std::size_t pair = alone.out.find("><");
+    ASSERT_NE(pair, std::string::npos);
+    EXPECT_EQ(pair / 81, p / 79);
+    EXPECT_EQ(pair % 81, 78 - p % 79);
+    for (const int processors : {2, 3, 16}) {
+      l.processors = processors;
+      EXPECT_TRUE(run(l).out == alone.out) << processors << " processors: the grids differ";
+    }
+    l.processors = 3;
+    HeldThreadsRun held(l);
+    ASSERT_TRUE(held.waitUntilHeld());
+    EXPECT_TRUE(held.child().finish().out == alone.out) << "held threads: the grids differ";
+  }
+}
+
+// With its threads held back, the main thread makes the blocks they claimed
+// as well, and every block after them: the same grid.
+TEST(DrawingThreads, TheGridIsTheSameWhenTheMainThreadMakesTheirBlocks) {
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  for (const Grid& g : kGrids) {
+    if (std::string(g.freq) == "1") continue;  // no draws
+    SCOPED_TRACE(std::string("quarnel ") + g.width + " " + g.height + " " + g.freq);
+    const Outcome alone = runGrid(g, {.processors = 1});
+    for (const int processors : {2, 4}) {
+      Launch l{.args = {g.width, g.height, g.freq},
+               .env = pinnedClocks(kSeconds, kCpuMicros),
+               .processors = processors};
+      HeldThreadsRun held(l);
+      ASSERT_TRUE(held.waitUntilHeld()) << processors << " processors";
+      const Outcome o = held.child().finish();
+      EXPECT_EQ(o.status, 0) << processors << " processors";
+      EXPECT_TRUE(o.out == alone.out) << processors << " processors: the grids differ";
+    }
+  }
+}
+
+// Up to four for one-step draws, where the main thread is the bound beyond
+// them, and up to eight for the slower two-step draws.
 TEST(DrawingThreads, OnePerProcessorBesidesTheMainThreadUpToAFew) {
   const int here = processorsHere();
-  for (const int processors : {1, 2, 3, 5, 16}) {
-    const int used = processors < here ? processors : here;
-    const int drawing = used - 1 < 8 ? used - 1 : 8;
-    EXPECT_EQ(tasksOfALongRun({.processors = processors}), 1 + drawing) << processors;
+  for (const auto& [freq, most] : kThreadCaps) {
+    for (const int processors : {1, 2, 3, 5, 6, 16}) {
+      const int used = processors < here ? processors : here;
+      const int drawing = used - 1 < most ? used - 1 : most;
+      EXPECT_EQ(tasksOfALongRun({.processors = processors}, freq), 1 + drawing)
+          << "freq " << freq << ", " << processors << " processors";
+    }
+  }
+}
+
+// A quota of q processors' time, rounded down, counts as q processors; the
+// affinity mask still wins where it allows fewer.
+TEST(DrawingThreads, NoMoreThanTheCpuQuotaGivesTimeFor) {
+  const int here = processorsHere();
+  struct Case {
+    long quotaMicros;  // in every 100000
+    int processors;
+    int drawing;
+  };
+  const Case cases[] = {
+      {100000, 16, 0}, {50000, 16, 0}, {250000, 16, 1}, {300000, 16, 2}, {400000, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.quotaMicros) + " of 100000, " + std::to_string(c.processors) +
+                 " processors");
+    const QuotaCgroup cgroup(c.quotaMicros);
+    if (::geteuid() != 0) GTEST_SKIP() << "not root: " << cgroup.error();
+    ASSERT_EQ(cgroup.error(), "");
+    const int allowed = c.processors < here ? c.processors : here;
+    const int drawing = c.drawing < allowed - 1 ? c.drawing : allowed - 1;
+    EXPECT_EQ(tasksOfALongRun({.processors = c.processors, .cgroup = cgroup.folder()}),
+              1 + drawing);
+  }
+}
+
+// The count follows the processors the run is told it has, so the cap shows
+// on any machine: the preload library claims them.
+TEST(DrawingThreads, OnePerProcessorClaimedUpToTheCap) {
+  for (const auto& [freq, most] : kThreadCaps) {
+    for (const int claimed : {2, 3, 5, 6, 9, 10, 64}) {
+      Launch l{.env = pinnedClocks(kSeconds, kCpuMicros)};
+      l.env.push_back("PIN_PROCESSORS=" + std::to_string(claimed));
+      const int drawing = claimed - 1 < most ? claimed - 1 : most;
+      EXPECT_EQ(tasksOfALongRun(l, freq), 1 + drawing)
+          << "freq " << freq << ", " << claimed << " processors claimed";
+    }
+  }
+}
+
+// A two-step draw gives 0 once in 2^31 draws, so two-step grids from
+// ordinary clocks are all bars, whichever state each block starts from. The
+// clocks here are chosen so that one draw past the first block gives 0: in
+// block 1, at the start of block 5, and past the ring's first round of 16
+// blocks. The grid must have that pair where the model has it, however many
+// threads make the blocks.
+TEST(DrawingThreads, TwoStepZerosPastTheFirstBlockLandWhereTheModelHasThem) {
+  constexpr unsigned long kBlock = 65536;
+  constexpr std::size_t kWidth = 80, kHeight = 60000;  // 4.8 million columns: threads pay
+  for (const char* freq : {"2147483561", "4611685644765240720"}) {
+    for (const unsigned long p : {kBlock + 4321, 5 * kBlock, 16 * kBlock + 777}) {
+      SCOPED_TRACE(std::string("freq ") + freq + ", a zero at draw " + std::to_string(p));
+      const auto planted = model::twoStepState(mpz_class(freq), 0);
+      ASSERT_TRUE(planted);
+      const model::Gen start = model::stepsBack(planted->gen, 2 * p);
+      ASSERT_TRUE(model::drawGivesZero(start, mpz_class(freq), p));
+      const Clocks clocks = model::clocksFor(start);
+      // Lines of 80 take at least 40 draws each.
+      const std::string want = model::grid(kWidth, p / 40 + 2, mpz_class(freq), clocks);
+      ASSERT_NE(want.find("><"), std::string::npos);
+      for (const int claimed : {2, 3, 9}) {
+        Launch l{.args = {std::to_string(kWidth), std::to_string(kHeight), freq},
+                 .env = pinnedClocks(clocks)};
+        l.env.push_back("PIN_PROCESSORS=" + std::to_string(claimed));
+        const Outcome o = run(l);
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out.size(), (kWidth + 1) * kHeight);
+        EXPECT_TRUE(o.out.compare(0, want.size(), want) == 0)
+            << claimed << " processors claimed: the grid differs from the model";
+      }
+    }
+  }
+}
+
+// A width times a height past 2^64 columns: the run must keep writing with
+// threads as without, the same bytes. A few megabytes are read, then the run
+// is stopped.
+TEST(DrawingThreads, AColumnCountPastTwoToThe64KeepsTheRunWriting) {
+  constexpr std::size_t kRead = 4 << 20;
+  struct Case {
+    const char* width;
+    const char* height;
+  };
+  for (const Case& c : {Case{"81", "4611686018427387904"}, Case{"65537", "281474976710656"}}) {
+    SCOPED_TRACE(std::string("quarnel ") + c.width + " " + c.height + " 3");
+    std::string alone;
+    for (const int claimed : {1, 3, 9}) {
+      Launch l{.args = {c.width, c.height, "3"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
+      l.env.push_back("PIN_PROCESSORS=" + std::to_string(claimed));
+      Child child(l);
+      const std::string out = readWithin(child.stdoutFd(), kRead, std::chrono::seconds(20));
+      child.signal(SIGINT);
+      const Outcome o = child.finish();
+      EXPECT_EQ(o.status, 252) << claimed << " processors claimed";
+      ASSERT_EQ(out.size(), kRead) << claimed << " processors claimed: the run stopped writing";
+      if (claimed == 1) alone = out;
+      EXPECT_TRUE(out == alone) << claimed << " processors claimed: the grids differ";
+    }
   }
 }
 

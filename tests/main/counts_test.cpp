@@ -76,6 +76,27 @@ TEST(LineCount, TakesExactlyTheCount) {
   EXPECT_EQ(past.take(ULONG_MAX), 0u);
 }
 
+// The budget of a run is its whole count while that is below 2^64 − 1, and
+// unbounded from there on, however the count is written.
+TEST(LineCount, BudgetIsTheWholeCountOrUnbounded) {
+  struct Row {
+    const char* height;
+    bool unbounded;
+    std::uint64_t count;
+  };
+  for (const Row& r :
+       {Row{"7", false, 7}, Row{"0x10", false, 16}, Row{"3e6", false, 3000000},
+        Row{"18446744073709551614", false, UINT64_MAX - 1}, Row{"18446744073709551615", true, 0},
+        Row{"18446744073709551617", true, 0}, Row{"1e43", true, 0}, Row{"1e2000000000", true, 0}}) {
+    SCOPED_TRACE(r.height);
+    const LineBudget b = LineCount(readCount(r.height, "height")).budget();
+    EXPECT_EQ(b.unbounded, r.unbounded);
+    if (!r.unbounded) {
+      EXPECT_EQ(b.count, r.count);
+    }
+  }
+}
+
 // 10^2000000000 is never built: taking lines off it is immediate. 10^43,
 // about 2^143, is kept as its literal until 2^65 lines have been taken off
 // it and goes on from its exact rest after that.

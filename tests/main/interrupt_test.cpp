@@ -3,13 +3,18 @@
 // before the first was acted on ends the process at once, silently.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/descriptors.hpp"
+#include "support/held_threads.hpp"
 #include "support/launch.hpp"
 #include "watch.hpp"
 
@@ -17,6 +22,9 @@ namespace quarnel::test {
 namespace {
 
 const std::string kInterrupted = "quarnel: interrupted\n";
+// An interrupt takes effect within 100 ms; the bound leaves room for a
+// loaded machine and for the process to hand its memory back.
+constexpr auto kInterruptBound = std::chrono::milliseconds(1000);
 
 // Lines of 127 columns: 64 of them make one 8192-byte write, so every write
 // ends on a line and the grid so far is the first lines of the pinned grid.
@@ -29,6 +37,11 @@ Launch longRun(const char* freq = "3") {
 
 std::string firstLines(std::size_t bytes, const char* freq = "3") {
   return pinnedGrid("127", std::to_string(bytes / kWrite * kLinesPerWrite), freq);
+}
+
+bool oneProcessor() {
+  cpu_set_t set;
+  return ::sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 2;
 }
 
 void expectInterrupted(const Outcome& o) {
@@ -55,28 +68,58 @@ TEST(Interrupt, DuringALongRunIntoAPipeEndsAfterWholeWrites) {
   }
 }
 
-// One drawing thread making two-step draws is slower than the main thread,
-// which then mostly waits for its next block: the interrupt is sent once
-// the main thread is seen in that wait.
+// Drawing threads held back with the ring full (see HeldThreadsRun): the
+// main thread comes to a block that a held thread claimed, makes the next
+// free one ahead meanwhile, and then waits for it a little before making it
+// too. The preload raises SIGINT as that wait begins and logs how much was
+// written by then: nothing more may arrive, and the run ends within the bound.
 TEST(Interrupt, WhileTheMainThreadWaitsForABlock) {
-  constexpr long kFutex = 202;  // x86-64; the kernel says nothing elsewhere
-  const char* freq = "4611685644765240720";
-  Launch l = longRun(freq);
-  l.processors = 2;
-  Child c(l);
-  std::string out;
-  bool waiting = false;
-  for (int i = 0; i < 2000 && !waiting; ++i) {
-    out += readAtLeast(c.stdoutFd(), 8 * kWrite);  // keeping up with the writes
-    waiting = currentSyscall(c.pid()) == kFutex;
+  if (oneProcessor()) GTEST_SKIP() << "one processor: no drawing threads here";
+  for (const char* freq : {"3", "4611685644765240720"}) {
+    for (const int processors : {2, 4}) {
+      SCOPED_TRACE(std::string(freq) + ", " + std::to_string(processors) + " processors");
+      Launch l = longRun(freq);
+      l.processors = processors;
+      l.env.push_back("PIN_SIGINT_IN=futex");
+      HeldThreadsRun held(l);
+      ASSERT_TRUE(held.waitUntilHeld());
+      const Outcome o = held.child().finish();
+      const auto ended = std::chrono::steady_clock::now();
+      expectInterrupted(o);
+      const std::string log = held.restOfLog();
+      long long written = -1, at = 0;
+      ASSERT_EQ(std::sscanf(log.c_str(), "sigint after %lld bytes at %lld", &written, &at), 2)
+          << log;
+      EXPECT_EQ(o.out.size(), static_cast<std::size_t>(written)) << "written after the signal";
+      const auto signalled = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(at));
+      EXPECT_LT(ended - signalled, kInterruptBound);
+      ASSERT_EQ(o.out.size() % kWrite, 0u);
+      EXPECT_TRUE(sameBytes(o.out, firstLines(o.out.size(), freq)));
+    }
   }
-  if (!waiting) GTEST_SKIP() << "the main thread was never seen waiting for a block";
-  c.signal(SIGINT);
-  const Outcome o = c.finish();
-  out += o.out;
-  expectInterrupted(o);
-  ASSERT_EQ(out.size() % kWrite, 0u);
-  EXPECT_TRUE(sameBytes(out, firstLines(out.size(), freq)));
+}
+
+// Past the held blocks the main thread makes every block itself: an
+// interrupt then, wherever it lands, ends the run with whole writes.
+TEST(Interrupt, WhileTheMainThreadMakesTheBlocksItself) {
+  if (oneProcessor()) GTEST_SKIP() << "one processor: no drawing threads here";
+  for (const char* freq : {"3", "4611685644765240720"}) {
+    SCOPED_TRACE(freq);
+    Launch l = longRun(freq);
+    l.processors = 3;
+    HeldThreadsRun held(l);
+    ASSERT_TRUE(held.waitUntilHeld());
+    std::string out = readAtLeast(held.child().stdoutFd(), 400 * kWrite);
+    ASSERT_EQ(out.size(), 400 * kWrite);
+    held.child().signal(SIGINT);
+    const auto signalled = std::chrono::steady_clock::now();
+    const Outcome o = held.child().finish();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, kInterruptBound);
+    out += o.out;
+    expectInterrupted(o);
+    ASSERT_EQ(out.size() % kWrite, 0u);
+    EXPECT_TRUE(sameBytes(out, firstLines(out.size(), freq)));
+  }
 }
 
 // The preload library raises SIGINT (`count` times) inside the chosen call:
@@ -176,26 +219,43 @@ TEST(Interrupt, WhileALineIsBuiltDropsWhatIsPending) {
   expectInterrupted(o);
 }
 
-// The first draw reads the clocks, and the pinned clocks log it: from then on
-// the 2000000000 columns of the only line are being made, in whichever way
-// freq calls for (one-step draws, two-step draws, or pairs only). Were the
-// line finished first, its first block would reach the pipe.
+// The first draw reads the clocks, and the pinned clocks log it: right after
+// it the 2000000000 columns of the only line are made, in whichever way freq
+// calls for (one-step draws, two-step draws, or pairs only), by drawing
+// threads or, on one processor, by the main thread alone, for seconds. Once
+// the run has used 50 ms of processor time since then (what comes before the
+// line takes microseconds) it is building the line. Were the line finished
+// first, its first block would reach the pipe, seconds later.
 TEST(Interrupt, StopsAVeryLongLineWhileItIsBuilt) {
   for (const char* freq : {"3", "4294967296", "1"}) {
-    SCOPED_TRACE(freq);
-    Channel out = makePipe(), log = makePipe();
-    ASSERT_EQ(::fcntl(log.theirs.get(), F_SETFD, 0), 0);  // the child inherits it
-    Launch l{.args = {"2000000000", "1", freq},
-             .env = pinnedClocks(kSeconds, kCpuMicros),
-             .stdoutFd = out.theirs.get()};
-    l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.theirs.get()));
-    Child c(l);
-    log.theirs.reset();
-    const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
-    ASSERT_EQ(readAtLeast(log.ours.get(), started.size()), started);
-    c.signal(SIGINT);
-    expectInterrupted(c.finish());
-    EXPECT_EQ(bytesInPipe(out.ours.get()), 0);
+    for (const std::optional<int> processors : {std::optional<int>{}, std::optional<int>{1}}) {
+      SCOPED_TRACE(std::string(freq) + (processors ? " on one processor" : ""));
+      Channel out = makePipe(), log = makePipe();
+      ASSERT_EQ(::fcntl(log.theirs.get(), F_SETFD, 0), 0);  // the child inherits it
+      Launch l{.args = {"2000000000", "1", freq},
+               .env = pinnedClocks(kSeconds, kCpuMicros),
+               .stdoutFd = out.theirs.get(),
+               .processors = processors};
+      l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.theirs.get()));
+      Child c(l);
+      log.theirs.reset();
+      const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
+      ASSERT_EQ(readAtLeast(log.ours.get(), started.size()), started);
+      const long before = processorMillis(c.pid());
+      ASSERT_TRUE(waitUntil([&] { return processorMillis(c.pid()) >= before + 50; }));
+      const auto sent = std::chrono::steady_clock::now();
+      c.signal(SIGINT);
+      // Timed to the report, the run's last act: handing back gigabytes of
+      // memory afterwards takes its own time, longest under a sanitizer.
+      const std::string report = readAtLeast(c.stderrFd(), kInterrupted.size());
+      const auto afterSignal = std::chrono::steady_clock::now() - sent;
+      Outcome o = c.finish();
+      o.err = report + o.err;
+      expectInterrupted(o);
+      EXPECT_LT(afterSignal, kInterruptBound)
+          << std::chrono::duration_cast<std::chrono::milliseconds>(afterSignal).count() << " ms";
+      EXPECT_EQ(bytesInPipe(out.ours.get()), 0);
+    }
   }
 }
 

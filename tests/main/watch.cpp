@@ -1,19 +1,18 @@
 #include "watch.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "support/descriptors.hpp"
 #include "support/launch.hpp"
 
 namespace quarnel::test {
@@ -21,11 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(60);
-
-int millisLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
 
 std::string procFile(pid_t pid, const char* name) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
@@ -53,20 +47,7 @@ bool waitUntil(const std::function<bool()>& holds) {
 }
 
 std::string readAtLeast(int fd, std::size_t n) {
-  const auto deadline = Clock::now() + kPatience;
-  std::string got;
-  char buf[65536];
-  while (got.size() < n) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, millisLeft(deadline));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    const ssize_t r = ::read(fd, buf, std::min(sizeof buf, n - got.size()));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got.append(buf, static_cast<std::size_t>(r));
-  }
-  return got;
+  return readWithin(fd, n, kPatience);
 }
 
 int bytesInPipe(int fd) {
@@ -83,6 +64,19 @@ char procState(pid_t pid) {
   const std::string stat = procFile(pid, "stat");
   const std::size_t close = stat.rfind(')');  // the command name may hold anything
   return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+}
+
+long processorMillis(pid_t pid) {
+  const std::string stat = procFile(pid, "stat");
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  // After the name: the state, then ten fields before user and system time.
+  std::istringstream fields(stat.substr(close + 1));
+  std::string skipped;
+  for (int i = 0; i < 11; ++i) fields >> skipped;
+  long user = 0, system = 0;
+  if (!(fields >> user >> system)) return -1;
+  return (user + system) * 1000 / ::sysconf(_SC_CLK_TCK);
 }
 
 long currentSyscall(pid_t pid) {

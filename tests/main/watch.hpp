@@ -25,6 +25,10 @@ int pipeCapacity(int fd);
 // The scheduler state of a process ('R', 'S', 'Z', ...), '?' if unreadable.
 char procState(pid_t pid);
 
+// The processor time the process has used so far, all its threads
+// together, in milliseconds (to the kernel's tick); -1 if unreadable.
+long processorMillis(pid_t pid);
+
 // The number of the system call the process's main thread is in, or -1
 // when it is running (or the kernel does not say).
 long currentSyscall(pid_t pid);

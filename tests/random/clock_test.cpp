@@ -9,7 +9,7 @@
 #include <string>
 
 #include "io/io_error.hpp"
-#include "random/range.hpp"
+#include "random/reference_draws.hpp"
 #include "random/the_std_gen.hpp"
 #include "support/descriptors.hpp"
 

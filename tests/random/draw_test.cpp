@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "random/range.hpp"
+#include "random/reference_draws.hpp"
 
 namespace quarnel::random {
 namespace {
@@ -18,13 +19,7 @@ mpz_class power(const mpz_class& b, unsigned long e) {
 
 // acc of an n-step draw from g, digit by digit as the range draw builds it.
 mpz_class accumulator(StdGen g, std::size_t n) {
-  mpz_class acc = 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Step s = next(g);
-    g = s.gen;
-    acc = acc * kBase + s.value;
-  }
-  return acc;
+  return accumulate(g, n).first;
 }
 
 StdGen stepped(StdGen g, std::size_t n) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "random/reference_draws.hpp"
+
 namespace quarnel::random {
 namespace {
 

@@ -12,7 +12,6 @@ namespace quarnel::random {
 namespace {
 
 using test::states;
-using test::stepped;
 
 constexpr std::int64_t kSeed1Max = 2147483562;
 constexpr std::int64_t kSeed2Max = 2147483398;
@@ -118,17 +117,6 @@ TEST(CreateStdGen, SeedsAtTheTopOfBothDivisors) {
   const mpz_class top = mpz_class(2147483562) * 2147483397 + 2147483561;
   EXPECT_EQ(createStdGen(top), (StdGen{2147483562, 2147483398}));
   EXPECT_EQ(createStdGen(top + 1), (StdGen{1, 1}));
-}
-
-// A jump of any distance is where that many steps lead.
-TEST(Advance, MatchesThatManySteps) {
-  for (const StdGen g : states()) {
-    for (const std::uint64_t n : {0u, 1u, 2u, 31u, 32u, 33u, 1000u}) {
-      EXPECT_EQ(advance(g, n), stepped(g, n)) << n;
-    }
-    // Whole periods of the components leave them where they were.
-    EXPECT_EQ(advance(g, std::uint64_t{2147483562} * 2147483398), g);
-  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Descriptors that the tests hand to the program (or to the output code) as
 // standard output, and ways of collecting what arrives at the other end. Every descriptor is made
 // close-on-exec: the launcher gives the child only the one it names.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ Channel makeTerminal();
 std::string drain(int fd);
 // Exactly n bytes, or fewer if the writing side goes first.
 std::string readExactly(int fd, std::size_t n);
+// The same, or fewer once `patience` has passed: a writer that stalls
+// fails the test instead of holding it.
+std::string readWithin(int fd, std::size_t n, std::chrono::milliseconds patience);
 // The records of a record socket until its writing side is gone.
 std::vector<std::string> receiveRecords(int fd);
 

@@ -57,6 +57,14 @@ void confine(int processors) {
   if (::sched_setaffinity(0, sizeof chosen, &chosen) != 0) ::_exit(127);
 }
 
+void joinCgroup(const std::string& folder) {
+  const int fd = ::open((folder + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC);
+  const std::string pid = std::to_string(::getpid());
+  if (fd < 0 || ::write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size()))
+    ::_exit(127);
+  ::close(fd);
+}
+
 void limitProcesses(rlim_t count) {
   constexpr uid_t kNobody = 65534;
   if (::geteuid() == 0 &&
@@ -89,6 +97,7 @@ void limitProcesses(rlim_t count) {
   }
   if (l.cwd && ::chdir(l.cwd->c_str()) != 0) ::_exit(127);
   if (l.processors) confine(*l.processors);
+  if (l.cgroup) joinCgroup(*l.cgroup);
   if (l.processes) limitProcesses(*l.processes);
   for (const std::string& e : l.env) ::putenv(const_cast<char*>(e.c_str()));
   std::vector<char*> argv;

@@ -29,6 +29,8 @@ struct Launch {
   // Confines the child to the first `processors` processors the test may
   // run on (fewer when it has fewer).
   std::optional<int> processors;
+  // A cgroup folder the child moves itself into before it starts the program.
+  std::optional<std::string> cgroup;
   // RLIMIT_NPROC. Root is exempt from it, so a child of root runs as the
   // unprivileged user nobody when this is set.
   std::optional<rlim_t> processes;

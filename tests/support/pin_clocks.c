@@ -16,17 +16,35 @@
 //                           when no new action is given)
 //   PIN_SIGINT_IN           "<call>" or "<call>:<n>": the n-th (default first)
 //                           call of gettimeofday, isatty or write on
-//                           descriptor 1 raises SIGINT before it does its work
+//                           descriptor 1, or "futex": futex wait of the main
+//                           thread (once a thread is held, with
+//                           PIN_HOLD_THREADS), raises SIGINT before it does
+//                           its work; a futex wait logs "sigint after <n> bytes at <t>":
+//                           the bytes written on descriptor 1 by then, and
+//                           CLOCK_MONOTONIC in nanoseconds
 //   PIN_SIGINT_COUNT        how many SIGINTs that call raises (default 1)
+//   PIN_HOLD_THREADS        when set, a thread other than the main thread that
+//                           naps on a futex (a wait with a timeout) sleeps
+//                           until it is woken instead: a drawing thread that
+//                           finds the ring full holds the block it claimed
+//                           until the end of the run. The first logs "held".
+//   PIN_PROCESSORS          sched_getaffinity reports this many processors
+//                           (the first ones) as the process's, whatever it
+//                           may really run on
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <linux/futex.h>
+#include <sched.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 static long number(const char* name, long fallback) {
@@ -43,14 +61,16 @@ static void note(const char* what) {
   }
 }
 
-// Raises the SIGINTs asked for when this is the chosen call of `name`.
-static void maybeInterrupt(const char* name, long* calls) {
+// Raises the SIGINTs asked for when this is the chosen call of `name`, and
+// says whether it did.
+static int maybeInterrupt(const char* name, long* calls) {
   const char* at = getenv("PIN_SIGINT_IN");
   const size_t length = strlen(name);
-  if (!at || strncmp(at, name, length) != 0 || (at[length] != '\0' && at[length] != ':')) return;
+  if (!at || strncmp(at, name, length) != 0 || (at[length] != '\0' && at[length] != ':')) return 0;
   const long chosen = at[length] == ':' ? strtol(at + length + 1, NULL, 10) : 1;
-  if (++*calls != chosen) return;
+  if (++*calls != chosen) return 0;
   for (long i = number("PIN_SIGINT_COUNT", 1); i > 0; --i) raise(SIGINT);
+  return 1;
 }
 
 // The definition that this library stands in front of, in `*real`. ISO C
@@ -114,10 +134,59 @@ int isatty(int fd) {
   return real(fd);
 }
 
+// Bytes that write(2) took on descriptor 1 so far; only the main thread writes.
+static long written;
+
 ssize_t write(int fd, const void* data, size_t size) {
   static long calls;
   if (fd == 1) maybeInterrupt("write", &calls);
   ssize_t (*real)(int, const void*, size_t);
   findNext("write", &real, sizeof real);
-  return real(fd, data, size);
+  const ssize_t n = real(fd, data, size);
+  if (fd == 1 && n > 0) written += n;
+  return n;
+}
+
+// The program sleeps and wakes its threads through syscall(SYS_futex, ...),
+// always with all six arguments.
+long syscall(long number, ...) {
+  va_list ap;
+  va_start(ap, number);
+  long a[6];
+  for (int i = 0; i < 6; ++i) a[i] = va_arg(ap, long);
+  va_end(ap);
+  long (*real)(long, ...);
+  findNext("syscall", &real, sizeof real);
+  static int held;
+  if (number == SYS_futex && (a[1] & FUTEX_CMD_MASK) == FUTEX_WAIT) {
+    const int holding = getenv("PIN_HOLD_THREADS") != NULL;
+    if (real(SYS_gettid) == getpid()) {
+      static long calls;
+      if ((!holding || __atomic_load_n(&held, __ATOMIC_ACQUIRE)) &&
+          maybeInterrupt("futex", &calls)) {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        char line[96];
+        snprintf(line, sizeof line, "sigint after %ld bytes at %lld", written,
+                 (long long)now.tv_sec * 1000000000 + now.tv_nsec);
+        note(line);
+      }
+    } else if (holding && a[3] != 0) {
+      if (!__atomic_exchange_n(&held, 1, __ATOMIC_ACQ_REL)) note("held");
+      a[3] = 0;
+    }
+  }
+  return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+int sched_getaffinity(pid_t pid, size_t size, cpu_set_t* set) {
+  int (*real)(pid_t, size_t, cpu_set_t*);
+  findNext("sched_getaffinity", &real, sizeof real);
+  const int result = real(pid, size, set);
+  const long claimed = number("PIN_PROCESSORS", -1);
+  if (result != 0 || claimed < 0) return result;
+  CPU_ZERO_S(size, set);
+  for (long cpu = 0; cpu < claimed && (size_t)cpu < 8 * size; ++cpu)
+    CPU_SET_S((size_t)cpu, size, set);
+  return 0;
 }

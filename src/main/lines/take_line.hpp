@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "main/lines/draw_stream.hpp"
-#include "main/lines/ring_stream.hpp"
+#include "base/interrupt.hpp"
+#include "random/producers/draw_producer.hpp"
 
 namespace quarnel {
 
@@ -37,30 +37,43 @@ template <std::size_t kMove>
   }
 }
 
-// The line when the stream holds all of its k ≥ 2 columns' bytes, the
+// The line when the producer holds all of its k ≥ 2 columns' bytes, the
 // common case; false, with nothing taken, when it does not. The line's draws
 // end either with a pair in its first two columns, or after its second
 // column, and then the first is a bar that takes no draw. Either way the k
 // bytes below the top fill out[1, k); so all k are copied and the first
 // column set by arithmetic ('>' or '|'), without a branch on the outcome,
 // which is as good as random.
-// Stream is DrawStream or RingStream, which hold their bytes alike.
-template <class Stream>
-[[gnu::always_inline]] inline bool takeWholeLine(char* out, std::size_t k, Stream& stream) {
-  if (stream.available() < k) return false;
-  const char* top = stream.top();
+template <random::DrawProducer Producer>
+[[gnu::always_inline]] inline bool takeWholeLine(char* out, std::size_t k, Producer& producer) {
+  if (producer.available() < k) return false;
+  const char* top = producer.top();
   const auto pairFirst = static_cast<int>(top[1 - static_cast<std::ptrdiff_t>(k)] == '<');
   copyBytes(out, top - k, k);
   out[0] = static_cast<char>('|' - pairFirst * ('|' - '>'));
-  stream.consume(k - 1 + static_cast<std::size_t>(pairFirst));
+  producer.consume(k - 1 + static_cast<std::size_t>(pairFirst));
   return true;
 }
 
 // The same line as buildLine, for width ≥ 2, from draws made ahead. The
-// stream holds the line's bytes in order below its top; the line ends either
-// with a pair whose first draw-order byte "<" is the line's second column,
-// or, when that column ends a draw, with a bar that takes no draw.
-void takeLine(char* out, std::size_t width, DrawStream& stream);
-void takeLine(char* out, std::size_t width, RingStream& stream);
+// producer holds the line's bytes in order below its top; the line ends
+// either with a pair whose first draw-order byte "<" is the line's second
+// column, or, when that column ends a draw, with a bar that takes no draw.
+// Kept out of line: it is the rare path of a line that spans a refill.
+template <random::DrawProducer Producer>
+[[gnu::noinline]] void takeLine(char* out, std::size_t width, Producer& producer) {
+  std::size_t k = width;  // columns still to fill, out[0, k)
+  while (k >= 2) {
+    if (takeWholeLine(out, k, producer)) return;
+    // Whole draws, and more are needed after them.
+    const std::size_t available = producer.available();
+    std::memcpy(out + (k - available), producer.top() - available, available);
+    k -= available;
+    producer.consume(available);
+    checkpoint();  // a long line is long work
+    producer.refill();
+  }
+  if (k == 1) out[0] = '|';
+}
 
 }  // namespace quarnel

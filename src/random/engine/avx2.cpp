@@ -1,15 +1,15 @@
 // The batch kernels with 256-bit integer vectors. This unit alone is compiled
 // for AVX2, and is entered only through avx2Kernels() once the processor is
-// known to have AVX2. It uses no inline function of ours, which the linker
-// could pick for callers elsewhere: the expansion table is data, and of the
-// generator it takes only the constants.
+// known to have AVX2. It includes only headers of constants and plain data,
+// so that it defines no inline function of ours, which the linker could pick
+// for callers elsewhere; a test checks its object for weak symbols.
 #include <immintrin.h>
 
 #include <type_traits>
 
 #include "random/engine/expansion.hpp"
 #include "random/engine/kernels.hpp"
-#include "random/std_gen.hpp"
+#include "random/generator_constants.hpp"
 
 namespace quarnel::random {
 namespace {

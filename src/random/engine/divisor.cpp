@@ -7,11 +7,14 @@ namespace {
 
 // The inverse of an odd number modulo 2^64 (or 2^32, from its low half):
 // Newton's iteration doubles the number of correct low bits each time.
-std::uint64_t oddInverse(std::uint64_t odd) {
+constexpr std::uint64_t oddInverse(std::uint64_t odd) {
   std::uint64_t x = odd;  // correct to 3 bits: odd · odd ≡ 1 (mod 8)
   for (int i = 0; i < 5; ++i) x *= 2 - odd * x;
   return x;
 }
+static_assert(oddInverse(3) * 3 == 1 && oddInverse(kBase - 2) * (kBase - 2) == 1 &&
+                  oddInverse(UINT64_MAX) * UINT64_MAX == 1,
+              "five iterations reach all 64 bits");
 
 }  // namespace
 

@@ -36,7 +36,9 @@ consteval Expansion makeExpansion() {
   return e;
 }
 
-inline constexpr Expansion kExpansion = makeExpansion();
+// Not inline: each unit that reads the table has its own copy, so none
+// defines a symbol that another unit's could stand in for.
+constexpr Expansion kExpansion = makeExpansion();
 
 // Room a store may take below the last byte it appends.
 inline constexpr std::size_t kExpansionSlack = 16;

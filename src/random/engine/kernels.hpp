@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "random/generator_constants.hpp"
+
 namespace quarnel::random {
 
 // The zero test of a one-step draw of a range of d values: the draw gives 0
@@ -41,14 +43,6 @@ struct TwoStepTest {
   std::uint64_t limit;
 };
 
-// Multiplication of a component's state by `factor` modulo `modulus`, with
-// the quotient of Shoup's method (see shoupMulMod).
-struct ComponentJump {
-  std::uint32_t modulus;
-  std::uint32_t factor;
-  std::uint32_t shoup;
-};
-
 // The states of the next kLanes steps, lane i holding the state i + 1 steps
 // ahead, and the jumps that move every lane kLanes steps on. A kernel leaves
 // the lanes at the steps that follow the ones it used. Sixteen lanes are two
@@ -63,8 +57,8 @@ struct LaneStart {
   ComponentJump jump2;
 };
 
-// What tests and benchmarks look into: the arithmetic of the byte kernels,
-// with the outcomes or the step values laid bare.
+// For tests (and benchmarks): the arithmetic of the byte kernels, with the
+// outcomes or the step values laid bare.
 struct KernelProbes {
   // Outcomes of words · 32 one-step draws, one bit per draw in draw order
   // (bit j of word w is draw 32w + j; 1 where the draw gives 0).
@@ -86,7 +80,7 @@ struct Kernels {
   char* (*oneStepBytes)(LaneStart& lanes, const OneStepTest& test, char* bottom, std::size_t words);
   // The same for two-step draws.
   char* (*twoStepBytes)(LaneStart& lanes, const TwoStepTest& test, char* bottom, std::size_t words);
-  KernelProbes probes;
+  KernelProbes probes;  // for tests
 };
 
 Kernels scalarKernels();
@@ -94,7 +88,8 @@ Kernels avx2Kernels();  // only where the processor has AVX2
 
 // The widest set this processor can run, chosen when the program runs.
 Kernels bestKernels();
-// Every set this processor can run, the scalar one first.
+// For tests (and benchmarks): every set this processor can run, the scalar
+// one first.
 int availableKernels(Kernels* out, int capacity);
 
 }  // namespace quarnel::random

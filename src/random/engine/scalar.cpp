@@ -3,6 +3,7 @@
 #include "random/engine/expansion.hpp"
 #include "random/engine/kernels.hpp"
 #include "random/engine/lanes.hpp"
+#include "random/jumps.hpp"
 
 namespace quarnel::random {
 namespace {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "main/lines/build_line.hpp"
-#include "main/lines/draw_stream.hpp"
-#include "main/lines/drawing_threads.hpp"
-#include "main/lines/draws.hpp"
-#include "main/lines/ring_stream.hpp"
+#include "main/lines/one_at_a_time_draws.hpp"
 #include "main/lines/take_line.hpp"
 #include "random/draw.hpp"
+#include "random/engine/blocks.hpp"
 #include "random/engine/engine_cases.hpp"
-#include "random/the_std_gen.hpp"
+#include "random/producers/batch_producer.hpp"
+#include "random/producers/drawing_threads.hpp"
+#include "random/producers/threaded_producer.hpp"
 
 namespace quarnel {
 namespace {
@@ -33,21 +33,20 @@ std::vector<std::size_t> lineWidths() {
   return widths;
 }
 
-// Lines of the given widths from a stream of draws from `start`, against
+// Lines of the given widths from a producer of draws from `start`, against
 // the builder that draws one at a time, with the states compared every
 // `stateEvery` lines and after the last.
-template <class Stream>
-void expectOneDrawAtATime(Stream& stream, const DrawPlan& plan, StdGen start,
+template <class Producer>
+void expectOneDrawAtATime(Producer& producer, const DrawPlan& plan, StdGen start,
                           const std::vector<std::size_t>& widths, std::size_t stateEvery) {
-  theStdGen().set(start);
-  Draws reference(plan);
+  OneAtATimeDraws reference(plan, start);
   for (std::size_t i = 0; i < widths.size(); ++i) {
     std::string fast(widths[i], '?'), slow(widths[i], '?');
-    takeLine(fast.data(), fast.size(), stream);
+    takeLine(fast.data(), fast.size(), producer);
     buildLine(slow.data(), slow.size(), reference);
     ASSERT_EQ(fast, slow) << "line " << i << " of width " << widths[i];
     if (i % stateEvery == 0 || i + 1 == widths.size()) {
-      ASSERT_EQ(stream.state(), theStdGen().get()) << "after line " << i;
+      ASSERT_EQ(producer.state(), reference.state()) << "after line " << i;
     }
   }
 }
@@ -59,8 +58,8 @@ TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
       for (const StdGen start : {StdGen{1, 1}, StdGen{1813953913, 6325}}) {
         SCOPED_TRACE(std::string(k.name) + " freq " + freq);
         const DrawPlan plan = planDraw(mpz_class(freq));
-        DrawStream stream(plan, start, k);
-        ASSERT_NO_FATAL_FAILURE(expectOneDrawAtATime(stream, plan, start, widths, 97));
+        BatchProducer producer(plan, start, k);
+        ASSERT_NO_FATAL_FAILURE(expectOneDrawAtATime(producer, plan, start, widths, 97));
       }
     }
   }
@@ -78,11 +77,36 @@ TEST(RingLines, SameLinesAndStatesAsOneDrawAtATimeForAnyNumberOfThreads) {
       SCOPED_TRACE(std::to_string(threads) + " threads, freq " + freq);
       const DrawPlan plan = planDraw(mpz_class(freq));
       auto drawing =
-          DrawingThreads::start(DrawBlocks(plan, start, bestKernels()), ~std::uint64_t{0}, threads);
+          DrawingThreads::start(BlockMaker(plan, start, bestKernels()), ~std::uint64_t{0}, threads);
       ASSERT_TRUE(drawing);
-      ASSERT_EQ(drawing->threads(), threads);
-      RingStream stream(std::move(drawing));
-      ASSERT_NO_FATAL_FAILURE(expectOneDrawAtATime(stream, plan, start, widths, 997));
+      ASSERT_EQ(drawing->started(), threads);
+      ThreadedProducer producer(std::move(drawing));
+      ASSERT_NO_FATAL_FAILURE(expectOneDrawAtATime(producer, plan, start, widths, 997));
+    }
+  }
+}
+
+// A run's blocks end at its limit: the threads make none past it, and the
+// main thread makes those itself at once (a run never needs them, but they
+// are still the blocks of their numbers), whether the threads made the ones
+// before or the main thread did.
+TEST(RingLines, EveryBlockIsTheBlockOfItsNumberUpToTheLimitAndPast) {
+  const DrawPlan plan = planDraw(mpz_class(3));
+  const BlockMaker maker(plan, StdGen{1813953913, 6325}, bestKernels());
+  std::vector<char> room(kBlockRoom);
+  for (const int threads : {1, 3}) {
+    for (const std::uint64_t limit : {1u, 5u, 40u}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, limit " + std::to_string(limit));
+      auto drawing = DrawingThreads::start(maker, limit, threads);
+      ASSERT_TRUE(drawing);
+      for (std::uint64_t i = 0; i < limit + 3; ++i) {
+        const DrawingThreads::Block b = drawing->take(i);
+        char* end = room.data() + room.size();
+        const char* const bottom = maker.make(i, end);
+        ASSERT_EQ(std::string(b.bottom, b.top), std::string(bottom, static_cast<const char*>(end)))
+            << "block " << i;
+        drawing->giveBack(i);
+      }
     }
   }
 }

@@ -2,8 +2,14 @@
 // Cases shared by the tests of the batch kernels and of the lines made from
 // them: every kernel set this processor can run, and the freq values of
 // every class of draw the kernels take.
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <stdexcept>
 #include <vector>
 
+#include "e2e/grid_model.hpp"
+#include "random/draw.hpp"
 #include "random/engine/kernels.hpp"
 #include "random/states.hpp"
 
@@ -28,5 +34,17 @@ inline const char* const kBatchFreqs[] = {"2",           "3",
                                           "2147483561",  "2147483562",
                                           "4294967296",  "4611685644765240720",
                                           "-2147483559", "-4611685644765240718"};
+
+// A state from which draw `at` of a two-step plan has an accumulator of the
+// given residue modulo the plan's size, the smallest such accumulator that
+// some state reaches (built by the grid model, which knows nothing of the
+// engines). Random states almost never meet a given residue of so large a
+// size.
+inline StdGen twoStepStart(const DrawPlan& plan, const mpz_class& residue, std::uint64_t at) {
+  const auto found = ::quarnel::test::model::twoStepState(plan.size, residue);
+  if (!found) throw std::runtime_error("no state reaches residue " + residue.get_str());
+  const auto g = ::quarnel::test::model::stepsBack(found->gen, 2 * at);
+  return {g.s1, g.s2};
+}
 
 }  // namespace quarnel::random::test

@@ -3,6 +3,7 @@
 // and for every class of draw the kernels take.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "random/engine/engine_cases.hpp"
 #include "random/engine/kernels.hpp"
 #include "random/engine/lanes.hpp"
+#include "random/jumps.hpp"
 #include "random/range.hpp"
 
 namespace quarnel::random {
@@ -213,6 +215,78 @@ TEST(EngineKernels, TwoStepZerosFromLanesSetToThem) {
         std::uint32_t word = 0;
         k.probes.twoStepBits(copy, test, &word, 1);
         EXPECT_EQ(word, expected) << k.name << " freq " << freq << " draw " << draw;
+      }
+    }
+  }
+}
+
+// The two-step zero test for a size 2^s · odd multiplies u = acc + addend
+// by odd's inverse and rotates right by s: the multiples of the size, and
+// they alone, land at or below the limit. A rotation by j < s instead takes
+// u of residue odd · 2^j for zeros too when u is small enough (u < 2^63
+// always, so for j = s − 1), and a test without the rotation takes those of
+// residue odd for s = 1 and 2 (for s = 2 with u < 2^62). Planted draws of
+// those residues, and of 0, decide each case: every kernel set must give the
+// draw's own outcome, as bits and as bytes, wherever in its lanes the
+// planted draw falls.
+TEST(EngineKernels, TwoStepRotationCasesGiveTheDrawsOutcome) {
+  struct Case {
+    const char* freq;
+    std::uint32_t shift;
+  };
+  const Case cases[] = {{"2147483561", 0},  {"-2147483559", 0},         {"2147483562", 1},
+                        {"-2147483560", 1}, {"2147483564", 2},          {"-2147483562", 2},
+                        {"2147483576", 3},  {"4611685644765240720", 4}, {"4294967296", 32}};
+  const auto rotr = [](std::uint64_t y, std::uint32_t j) {
+    return j == 0 ? y : (y >> j) | (y << (64 - j));
+  };
+  for (const Case& c : cases) {
+    const DrawPlan plan = planDraw(mpz_class(c.freq));
+    ASSERT_EQ(plan.steps, 2u) << c.freq;
+    const auto size = mpz_get_ui(plan.size.get_mpz_t());
+    const auto target = mpz_get_ui(plan.target.get_mpz_t());
+    const TwoStepTest test = twoStepTest(size, target);
+    ASSERT_EQ(test.shift, c.shift) << c.freq;
+    const std::uint64_t odd = size >> c.shift;
+    // Residues of u: 0, one that a rotation a bit short would take for a
+    // zero, and for s = 2 one that no rotation would (1 for an odd size,
+    // which no rotation concerns).
+    std::vector<std::uint64_t> residues = {0, c.shift == 0 ? 1 : odd << (c.shift - 1)};
+    if (c.shift == 2) residues.push_back(odd);
+    for (const std::uint64_t residue : residues) {
+      SCOPED_TRACE(std::string("freq ") + c.freq + ", u ≡ " + std::to_string(residue));
+      const StdGen planted = twoStepStart(plan, mpz_class(residue) + target, 0);
+      const Step s1 = next(planted), s2 = next(s1.gen);
+      const std::uint64_t u = twoStepAccumulator(static_cast<std::uint32_t>(s1.value),
+                                                 static_cast<std::uint32_t>(s2.value)) +
+                              test.addend;
+      ASSERT_EQ(u % size, residue);
+      if (residue != 0 && c.shift != 0) {  // the case decides: a short rotation errs here
+        ASSERT_LE(rotr(u * test.inverse, static_cast<std::uint32_t>(std::countr_zero(residue))),
+                  test.limit);
+      }
+      for (const std::uint64_t at : {0u, 3u, 6u, 45u}) {  // both vectors of a group, a later word
+        const StdGen start = twoStepStart(plan, mpz_class(residue) + target, at);
+        std::vector<bool> zeros;
+        ZeroDraw draw(plan);
+        StdGen g = start;
+        for (int i = 0; i < 64; ++i) zeros.push_back(draw(g));
+        ASSERT_EQ(zeros[at], residue == 0) << "draw " << at;
+        std::string bytes;  // in reverse draw order
+        for (int i = 63; i >= 0; --i) bytes += zeros[i] ? "><" : "|";
+        for (const Kernels& k : kernelSets()) {
+          LaneStart lanes = laneStart(start);
+          std::uint32_t bits[2];
+          k.probes.twoStepBits(lanes, test, bits, 2);
+          for (std::size_t i = 0; i < 64; ++i)
+            ASSERT_EQ((bits[i / 32] >> (i % 32) & 1) != 0, zeros[i])
+                << k.name << " draw " << i << " of a start " << at << " draws before";
+          char room[1024];
+          lanes = laneStart(start);
+          char* const end = room + sizeof room;
+          EXPECT_EQ(std::string(k.twoStepBytes(lanes, test, end, 2), end), bytes)
+              << k.name << " at " << at;
+        }
       }
     }
   }

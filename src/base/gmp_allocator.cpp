@@ -1,9 +1,10 @@
-// GMP's allocations, routed so that a refusal ends the run with its report.
+#include "base/gmp_allocator.hpp"
+
 #include <gmp.h>
 
 #include <cstdlib>
 
-#include "base/memory.hpp"
+#include "base/out_of_memory.hpp"
 
 namespace quarnel {
 namespace {

@@ -1,10 +1,10 @@
-#include "random/engine/batch_draws.hpp"
+#include "random/engine/batch_kernel.hpp"
 
 #include "random/engine/divisor.hpp"
 
 namespace quarnel::random {
 
-BatchDraws::BatchDraws(const DrawPlan& plan, Kernels kernels)
+BatchKernel::BatchKernel(const DrawPlan& plan, Kernels kernels)
     : steps_(plan.steps), kernels_(kernels) {
   if (steps_ == 1) {
     one_ = oneStepTest(static_cast<std::uint32_t>(plan.size.get_ui()),

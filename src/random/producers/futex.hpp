@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace quarnel {
+namespace quarnel::random {
 
 // Sleeps while `word` holds `expected`, until a wake, a signal or, when
 // `timeoutNanos` is not 0, that much time has passed. It may also return
@@ -15,4 +15,4 @@ void futexWait(const std::atomic<std::uint32_t>& word, std::uint32_t expected,
 // Wakes up to `count` threads sleeping on `word`.
 void futexWake(std::atomic<std::uint32_t>& word, int count);
 
-}  // namespace quarnel
+}  // namespace quarnel::random

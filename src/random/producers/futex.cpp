@@ -1,4 +1,4 @@
-#include "main/lines/futex.hpp"
+#include "random/producers/futex.hpp"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -6,7 +6,7 @@
 
 #include <ctime>
 
-namespace quarnel {
+namespace quarnel::random {
 namespace {
 
 static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
@@ -30,4 +30,4 @@ void futexWake(std::atomic<std::uint32_t>& word, int count) {
   ::syscall(SYS_futex, address(word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
 }
 
-}  // namespace quarnel
+}  // namespace quarnel::random

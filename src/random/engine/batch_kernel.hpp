@@ -6,12 +6,12 @@
 
 namespace quarnel::random {
 
-// A plan's draws of one or two steps as the batch kernels make them: the
-// zero test worked out once, and the kernel of the plan's step count.
-class BatchDraws {
+// The batch kernel of a plan of one- or two-step draws: the zero test
+// worked out once, and the kernel of the plan's step count.
+class BatchKernel {
  public:
   // For a plan of one or two steps per draw (size ≥ 2).
-  BatchDraws(const DrawPlan& plan, Kernels kernels);
+  BatchKernel(const DrawPlan& plan, Kernels kernels);
 
   std::size_t steps() const { return steps_; }
   // The bytes of words · 32 draws from the lanes, appended below `bottom`

@@ -1,0 +1,313 @@
+#include "random/producers/drawing_threads.hpp"
+
+#include <signal.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "base/interrupt.hpp"
+#include "random/producers/futex.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quarnel::random {
+namespace {
+
+// Each slot and each buffer is a whole number of cache lines, room for a
+// block and what its making stores below it, and ends on a line boundary:
+// the slots, then the threads' buffers, then the main thread's two.
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kRegion = (kBlockRoom + kLine - 1) / kLine * kLine;
+constexpr std::size_t kRegions = DrawingThreads::kSlots + DrawingThreads::kMaxThreads + 2;
+constexpr std::size_t kMemory = kRegions * kRegion;
+
+// Stacks of their own for the threads: a kernel call needs little.
+constexpr std::size_t kStack = 256 * 1024;
+
+// When the block it needs is being made and there is nothing else to make,
+// the main thread looks for it this many times (a few microseconds), then
+// sleeps until it comes or at most about as long as a block takes to make;
+// then it makes the block itself.
+constexpr int kSpins = 200;
+constexpr long kWaitNanos = 60'000;
+
+// A drawing thread that finds the ring full naps this long at first, twice
+// as long at each look that finds it still full, up to the last.
+constexpr long kFirstNapNanos = 50'000;
+constexpr long kLastNapNanos = 5'000'000;
+
+constexpr std::uint64_t stateOf(std::uint64_t block) {
+  // Never past 2^63 blocks, which no run reaches.
+  return (block + 1) * 2;
+}
+
+inline void pause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
+}
+
+long longerNap(long nap) {
+  return nap < kLastNapNanos / 2 ? 2 * nap : kLastNapNanos;
+}
+
+// Copies n bytes (from, to and n multiples of 16) with stores that go past
+// the caches: the main thread reads the slot once, from memory, and the
+// drawing thread keeps its caches for the next block. The fence orders the
+// stores before whatever store publishes them.
+void copyPastCaches(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+  for (std::size_t i = 0; i < n; i += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(from + i)));
+  _mm_sfence();
+#else
+  std::memcpy(to, from, n);
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<DrawingThreads> DrawingThreads::start(const BlockMaker& maker,
+                                                      std::uint64_t blockLimit, int threads) {
+  // Refused memory is no ending here: the run goes on in one thread.
+  auto* memory = static_cast<char*>(std::aligned_alloc(kLine, kMemory));
+  if (memory == nullptr) return nullptr;
+  std::unique_ptr<DrawingThreads> t(new (std::nothrow) DrawingThreads(maker, blockLimit, memory));
+  if (!t) {
+    std::free(memory);
+    return nullptr;
+  }
+  // The threads inherit a mask that blocks every signal: the main thread
+  // takes them all. Signals that arrive meanwhile wait until it is restored.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  pthread_attr_t attr;
+  const bool attrs = pthread_attr_init(&attr) == 0;
+  if (attrs) pthread_attr_setstacksize(&attr, kStack);
+  const int wanted = threads < kMaxThreads ? threads : kMaxThreads;
+  t->inPlace_ = wanted == 1;
+  for (int i = 0; i < wanted; ++i) {
+    Worker& w = t->workers_[i];
+    w = {t.get(), memory + (kSlots + static_cast<std::size_t>(i) + 1) * kRegion};
+    if (pthread_create(&t->threads_[i], attrs ? &attr : nullptr, run, &w) != 0) break;
+    ++t->started_;
+  }
+  if (attrs) pthread_attr_destroy(&attr);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (t->started_ == 0) return nullptr;
+  return t;
+}
+
+DrawingThreads::DrawingThreads(const BlockMaker& maker, std::uint64_t blockLimit, char* memory)
+    : maker_(maker), blockLimit_(blockLimit), memory_(memory) {
+  for (std::size_t i = 0; i < 2; ++i)
+    own_[i] = {memory + (kRegions - 1 + i) * kRegion, nullptr, kNoBlock};
+}
+
+DrawingThreads::~DrawingThreads() {
+  stop_.store(true, std::memory_order_relaxed);
+  // Release: a thread that sees the new count sees the stop with it.
+  wakes_.fetch_add(1, std::memory_order_release);
+  futexWake(wakes_, INT_MAX);
+  for (int i = 0; i < started_; ++i) pthread_join(threads_[i], nullptr);
+  std::free(memory_);
+}
+
+void* DrawingThreads::run(void* worker) {
+  const auto* w = static_cast<Worker*>(worker);
+  w->owner->work(w->end);
+  return nullptr;
+}
+
+char* DrawingThreads::slotEnd(std::uint64_t index) const {
+  return memory_ + (index % kSlots + 1) * kRegion;
+}
+
+void DrawingThreads::work(char* end) {
+  // Every byte a copy may read below a block is one of these or a kernel's.
+  std::memset(end - kRegion, '|', kRegion);
+  while (!stop_.load(std::memory_order_relaxed)) {
+    // A claim only hands out a number no one else gets: relaxed.
+    const std::uint64_t index = next_.fetch_add(1, std::memory_order_relaxed);
+    if (index >= blockLimit_) return;
+    // Made ahead in the thread's own buffer, or in the slot once it is
+    // free (see inPlace_).
+    const char* bottom = inPlace_ ? nullptr : maker_.make(index, end);
+    if (!waitForSlot(index)) return;
+    const Hold hold = holdSlot(index);
+    if (hold == Hold::kStopped) return;
+    if (hold == Hold::kTaken) continue;
+    // Once the main thread has given this block back (it made the block
+    // itself), nothing reads the slot's bytes until a later block's are in.
+    if (givenBack_.load(std::memory_order_relaxed) <= index) {
+      SlotState& slot = slots_[index % kSlots];
+      char* top = slotEnd(index);
+      if (inPlace_) {
+        slot.length = static_cast<std::uint32_t>(top - maker_.make(index, top));
+      } else {
+        // Whole 16-byte units: the ends line up, so the bytes below the
+        // block that come along are never read.
+        const auto length = static_cast<std::size_t>(end - bottom);
+        const std::size_t units = (length + 15) / 16 * 16;
+        copyPastCaches(top - units, end - units, units);
+        slot.length = static_cast<std::uint32_t>(length);
+      }
+    }
+    publish(index);
+  }
+}
+
+// The slot of block `index` holds block index − kSlots until the main thread
+// gives that back. A thread that finds it busy naps, longer each time it
+// finds it still busy, and only the end of the run wakes it early: the main
+// thread, which a wake costs as much as many lines, never wakes anyone, and
+// a run whose output is stalled costs the threads a few wake-ups a second.
+bool DrawingThreads::waitForSlot(std::uint64_t index) {
+  long nap = kFirstNapNanos;
+  // Acquire: pairs with giveBack's release, so the main thread's last reads
+  // of the slot come before this thread's writes to it.
+  while (givenBack_.load(std::memory_order_acquire) + kSlots <= index) {
+    // Acquire: pairs with the destructor's release of the count.
+    const std::uint32_t seen = wakes_.load(std::memory_order_acquire);
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    futexWait(wakes_, seen, nap);
+    nap = longerNap(nap);
+  }
+  return !stop_.load(std::memory_order_relaxed);
+}
+
+DrawingThreads::Hold DrawingThreads::holdSlot(std::uint64_t index) {
+  SlotState& slot = slots_[index % kSlots];
+  const std::uint64_t mine = stateOf(index);
+  std::uint64_t seen = slot.state.load(std::memory_order_relaxed);
+  long nap = kFirstNapNanos;
+  for (;;) {
+    // A later block there: the main thread made this one itself and moved
+    // on, and the slot is another thread's now.
+    if (seen >= mine) return Hold::kTaken;
+    if ((seen & kWriting) == 0) {
+      // Acquire: pairs with the release of the slot's last writer, whose
+      // bytes come before this thread's writes to the same places.
+      if (slot.state.compare_exchange_weak(seen, mine | kWriting, std::memory_order_acquire,
+                                           std::memory_order_relaxed))
+        return Hold::kHeld;
+      continue;
+    }
+    // A thread that was late with the block before is still writing it
+    // (the main thread made that block itself): a rare wait, napped out.
+    const std::uint32_t wakes = wakes_.load(std::memory_order_acquire);
+    if (stop_.load(std::memory_order_relaxed)) return Hold::kStopped;
+    futexWait(wakes_, wakes, nap);
+    nap = longerNap(nap);
+    seen = slot.state.load(std::memory_order_relaxed);
+  }
+}
+
+void DrawingThreads::publish(std::uint64_t index) {
+  const std::uint64_t mine = stateOf(index);
+  SlotState& slot = slots_[index % kSlots];
+  // Release: the bytes and their length come before the state that says
+  // they are there; pairs with the main thread's acquire in published().
+  // Sequentially consistent too, against the main thread's going to sleep
+  // for this block: of this store and its store of awaited_, each side's
+  // later load sees the other's, so either it sees the block or this thread
+  // sees it waiting.
+  slot.state.store(mine, std::memory_order_seq_cst);
+  if (awaited_.load(std::memory_order_seq_cst) == index + 1) {
+    // Release: a main thread that sees the new count sees the block too.
+    publishes_.fetch_add(1, std::memory_order_release);
+    futexWake(publishes_, 1);
+  }
+}
+
+bool DrawingThreads::published(std::uint64_t index) const {
+  // Acquire: pairs with publish's release of the state.
+  return slots_[index % kSlots].state.load(std::memory_order_acquire) == stateOf(index);
+}
+
+DrawingThreads::Block DrawingThreads::slotBlock(std::uint64_t index) const {
+  const char* top = slotEnd(index);
+  return {top - slots_[index % kSlots].length, top};
+}
+
+bool DrawingThreads::claim(std::uint64_t index) {
+  std::uint64_t unclaimed = index;
+  return next_.compare_exchange_strong(unclaimed, index + 1, std::memory_order_relaxed);
+}
+
+DrawingThreads::Block DrawingThreads::makeOwn(std::uint64_t index) {
+  char* end = own_[1 - ahead_].end;
+  return {maker_.make(index, end), end};
+}
+
+// Makes the next unclaimed block ahead while the one needed is made
+// elsewhere; false when there is none worth making: past the last block, or
+// so far ahead that the block needed is the late one.
+bool DrawingThreads::makeAhead(std::uint64_t index) {
+  Own& ahead = own_[ahead_];
+  if (ahead.block != kNoBlock) return false;
+  std::uint64_t next = next_.load(std::memory_order_relaxed);
+  if (next >= blockLimit_ || next >= index + kSlots) return false;
+  // A thread that claims it first leaves the main thread to look again.
+  if (!next_.compare_exchange_strong(next, next + 1, std::memory_order_relaxed)) return true;
+  ahead.bottom = maker_.make(next, ahead.end);
+  ahead.block = next;
+  return true;
+}
+
+bool DrawingThreads::waitBriefly(std::uint64_t index) {
+  for (int spins = 0; spins < kSpins; ++spins) {
+    if (published(index)) return true;
+    pause();
+  }
+  // Sequentially consistent, against publish's store of the state and its
+  // load of awaited_: either that thread sees this wait, and wakes the main
+  // thread, or the main thread sees its block below.
+  awaited_.store(index + 1, std::memory_order_seq_cst);
+  // Acquire: pairs with publish's release of the count. A count read after
+  // the wake's increment comes with the block; one read before it differs
+  // from the word by the time of the wait, which then returns at once.
+  const std::uint32_t seen = publishes_.load(std::memory_order_acquire);
+  if (slots_[index % kSlots].state.load(std::memory_order_seq_cst) != stateOf(index))
+    futexWait(publishes_, seen, kWaitNanos);
+  awaited_.store(0, std::memory_order_relaxed);
+  checkpoint();
+  return published(index);
+}
+
+DrawingThreads::Block DrawingThreads::take(std::uint64_t index) {
+  // No thread makes a block from the limit on: the main thread never waits
+  // for one.
+  if (index >= blockLimit_) return makeOwn(index);
+  for (;;) {
+    if (published(index)) return slotBlock(index);
+    Own& ahead = own_[ahead_];
+    if (ahead.block == index) {
+      // This buffer is in use until the next take; the other is free.
+      ahead.block = kNoBlock;
+      ahead_ = 1 - ahead_;
+      return {ahead.bottom, ahead.end};
+    }
+    if (claim(index)) return makeOwn(index);
+    if (makeAhead(index)) {
+      checkpoint();
+      continue;
+    }
+    if (waitBriefly(index)) return slotBlock(index);
+    // The thread that holds it is late: the main thread makes it too.
+    return makeOwn(index);
+  }
+}
+
+void DrawingThreads::giveBack(std::uint64_t index) {
+  // Release: pairs with waitForSlot's acquire.
+  givenBack_.store(index + 1, std::memory_order_release);
+}
+
+}  // namespace quarnel::random

@@ -1,0 +1,123 @@
+#pragma once
+#include <pthread.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "random/engine/blocks.hpp"
+
+namespace quarnel::random {
+
+// Blocks of draws made ahead on other processors while the main thread
+// writes. Drawing threads claim block numbers from a shared counter, make
+// each block in a buffer of their own, copy it into the ring slot of its
+// number and publish it; the main thread takes the blocks in order and gives
+// each slot back when it is done with it. Since every block starts from its
+// own known state, which thread made it never shows in the bytes.
+//
+// The main thread never sits idle while there is drawing to do: when the
+// block it needs is not ready, it makes that block itself if no thread has
+// claimed it, or else the next unclaimed one, in buffers of its own that no
+// other thread touches; and when the thread that holds the block it needs
+// is late (preempted on a busy or throttled machine), it makes that block
+// too, instead of waiting for a time slice. A block made twice is the same
+// block; a late thread's copy is dropped or lands in a slot no one reads.
+//
+// Drawing threads block every signal and make no system call but futex waits
+// and wakes: the main thread keeps the run's whole contract.
+class DrawingThreads {
+ public:
+  static constexpr std::size_t kSlots = 16;
+  static constexpr int kMaxThreads = 8;
+
+  struct Block {
+    const char* bottom;
+    const char* top;
+  };
+
+  // Up to `threads` threads making blocks [0, blockLimit); null when not one
+  // thread, or not the memory of the ring, can be had.
+  static std::unique_ptr<DrawingThreads> start(const BlockMaker& maker, std::uint64_t blockLimit,
+                                               int threads);
+  // Stops the threads and waits for them to end.
+  ~DrawingThreads();
+  DrawingThreads(const DrawingThreads&) = delete;
+  DrawingThreads& operator=(const DrawingThreads&) = delete;
+
+  // The main thread's side. Block `index`, ready to read until the next
+  // take: blocks are taken in order, each after the one before was given
+  // back. Any wait in it is short and looks at the interrupt flag; blocks
+  // from blockLimit on, which no thread makes, it makes at once.
+  Block take(std::uint64_t index);
+  // Hands the slot of block `index` back to the threads.
+  void giveBack(std::uint64_t index);
+  // What the blocks are made by, whose states the library hands out.
+  const BlockMaker& maker() const { return maker_; }
+
+  // For tests
+  int started() const { return started_; }
+
+ private:
+  // A slot's state: 2 · (1 + the block it holds), plus kWriting while a
+  // thread copies that block in. Only the thread that moves the state on
+  // to a later block, from one without kWriting, may write the slot.
+  static constexpr std::uint64_t kWriting = 1;
+  struct alignas(64) SlotState {
+    std::atomic<std::uint64_t> state{0};
+    std::uint32_t length = 0;  // its bytes, set while writing
+  };
+  struct Worker {
+    DrawingThreads* owner;
+    char* end;  // of its own buffer
+  };
+  // The main thread's own buffers: one holds a block it made ahead, the
+  // other the block it made for the take in hand.
+  struct Own {
+    char* end;
+    const char* bottom;   // of the block made ahead
+    std::uint64_t block;  // which one, or kNoBlock
+  };
+  static constexpr std::uint64_t kNoBlock = UINT64_MAX;
+
+  DrawingThreads(const BlockMaker& maker, std::uint64_t blockLimit, char* memory);
+  static void* run(void* worker);
+  void work(char* end);
+  bool waitForSlot(std::uint64_t index);
+  // Whether the thread now holds the slot of block `index` for writing, or
+  // a later block took it, or the run ends.
+  enum class Hold { kHeld, kTaken, kStopped };
+  Hold holdSlot(std::uint64_t index);
+  void publish(std::uint64_t index);
+  bool published(std::uint64_t index) const;
+  Block slotBlock(std::uint64_t index) const;
+  bool claim(std::uint64_t index);
+  bool makeAhead(std::uint64_t index);
+  bool waitBriefly(std::uint64_t index);
+  Block makeOwn(std::uint64_t index);
+  char* slotEnd(std::uint64_t index) const;
+
+  const BlockMaker maker_;
+  const std::uint64_t blockLimit_;
+  char* const memory_;
+  pthread_t threads_[kMaxThreads];
+  Worker workers_[kMaxThreads];
+  int started_ = 0;
+  // A lone drawing thread makes its blocks straight into the slots, where
+  // the main thread finds them in the caches: with several, blocks made in
+  // the ring cost more than their copies, which go past the caches.
+  bool inPlace_ = false;
+  Own own_[2];     // the main thread's alone
+  int ahead_ = 0;  // which of own_ may hold a block made ahead
+
+  SlotState slots_[kSlots];
+  alignas(64) std::atomic<std::uint64_t> next_{0};       // the next block to claim
+  alignas(64) std::atomic<std::uint64_t> givenBack_{0};  // blocks the main thread is done with
+  std::atomic<std::uint64_t> awaited_{0};                // 1 + the block it waits for, or 0
+  std::atomic<std::uint32_t> publishes_{0};              // where the main thread sleeps
+  alignas(64) std::atomic<std::uint32_t> wakes_{0};      // where threads nap for a free slot
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace quarnel::random
