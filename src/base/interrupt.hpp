@@ -46,7 +46,9 @@ extern "C" void shutdown_handler(int);
 bool installShutdownHandler();
 
 // Ends the run with the "interrupted" report and status 252, discarding any
-// pending output.
+// pending output. Each product has its own: the program's is in
+// base/shutdown_handler.cpp; in the library, which installs no handler, the
+// flag is never raised and its version is never reached.
 [[noreturn]] void actOnInterrupt();
 
 // Acts on a pending interrupt; never throws.

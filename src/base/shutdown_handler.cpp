@@ -1,9 +1,18 @@
-// The SIGINT handler and its installation: the process frame's alone.
+// The SIGINT handler, its installation and the interrupt's ending: the
+// process frame's alone.
 #include <unistd.h>
 
 #include "base/interrupt.hpp"
+#include "base/report_line.hpp"
 
 namespace quarnel {
+
+void actOnInterrupt() {
+  leavePureWorkForReport();
+  interrupted = 0;
+  errorBelch("interrupted");
+  ::_exit(252);
+}
 
 // Everything here is async-signal-safe: the report line is one writev of
 // fixed parts, and _exit runs no handlers and flushes nothing.

@@ -21,15 +21,6 @@ inline mpz_class integerOf(std::int64_t value) {
   return mpz_class(static_cast<long>(value));
 }
 
-// The library's Error for a value or a line of `requested` bytes that the
-// program would refuse as out of memory.
-[[noreturn]] void throwOutOfMemory(std::size_t requested);
-
-// Converts an integer text as the program does, refusing a value too large
-// to build by an exception where the program would end the run. Not
-// multiplied out yet.
-args::Scaled readBuildable(std::string_view text);
-
 // Runs f() and turns the failures of the program's core into the library's:
 // ErrorCall and IOException into Error, a requested stop into Stopped.
 template <class F>

@@ -26,24 +26,15 @@ LineWidth columnsWidth(std::size_t columns) {
   return {columns, 0};
 }
 
-// The line's memory, refused by an exception.
-std::unique_ptr<char[]> lineMemoryOrThrow(const LineWidth& width) {
-  if (width.refused != 0) library::throwOutOfMemory(width.refused);
-  std::unique_ptr<char[]> line(new (std::nothrow) char[width.columns]);
-  if (!line) library::throwOutOfMemory(width.columns);
-  return line;
-}
-
 // The source of the grid, by the steps of the program's first draw, with
 // the state in place of the clocks' and `threads` drawing threads where
 // they can serve. A grid has no end, so its threads are never told one.
-template <class ReadFreq>
-std::unique_ptr<LineSource> gridSource(const LineWidth& width, ReadFreq readFreq, State start,
+template <class Freq>
+std::unique_ptr<LineSource> gridSource(const LineWidth& width, const Freq& freq, State start,
                                        int threads) {
   const random::StdGen gen{start.first(), start.second()};
-  if (!takesDraws(width)) return undrawnLines(lineMemoryOrThrow(width), width.columns, gen);
-  DrawingStart drawing =
-      startDrawing(width, readFreq, library::throwOutOfMemory, lineMemoryOrThrow);
+  if (!takesDraws(width)) return undrawnLines(lineMemory(width), width.columns, gen);
+  DrawingStart drawing = startDrawing(width, freq);
   return drawnLines(std::move(drawing.line), width.columns, std::move(drawing.plan), gen,
                     LineBudget{true, 0}, threads > 0 ? threads : 0);
 }
@@ -53,12 +44,14 @@ std::unique_ptr<LineSource> gridSource(const LineWidth& width, ReadFreq readFreq
 struct Grid::Impl {
   explicit Impl(GridOptions options) : output(std::move(options.stop)), out(output, "<grid>") {}
 
-  template <class ReadWidth, class ReadFreq>
-  void start(ReadWidth readWidth, ReadFreq readFreq, State state, int threads) {
+  // `freq` is its text or its literal; the text is read only where lines
+  // take draws, as the program reads it.
+  template <class ReadWidth, class Freq>
+  void start(ReadWidth readWidth, const Freq& freq, State state, int threads) {
     library::translated([&] {
       const StopScope scope(output.stop());
       const LineWidth lineWidth = readWidth();
-      source = gridSource(lineWidth, readFreq, state, threads);
+      source = gridSource(lineWidth, freq, state, threads);
       width = lineWidth.columns;
     });
   }
@@ -80,23 +73,18 @@ struct Grid::Impl {
 
 Grid::Grid(std::size_t width, std::string_view freq, State start, GridOptions options)
     : impl_(std::make_unique<Impl>(options)) {
-  impl_->start([&] { return columnsWidth(width); }, [&] { return args::readScaled(freq); }, start,
-               options.threads);
+  impl_->start([&] { return columnsWidth(width); }, freq, start, options.threads);
 }
 
 Grid::Grid(std::size_t width, std::int64_t freq, State start, GridOptions options)
     : impl_(std::make_unique<Impl>(options)) {
-  impl_->start([&] { return columnsWidth(width); },
-               [&] {
-                 return args::Scaled{library::integerOf(freq), 0};
-               },
+  impl_->start([&] { return columnsWidth(width); }, args::Scaled{library::integerOf(freq), 0},
                start, options.threads);
 }
 
 Grid::Grid(std::string_view width, std::string_view freq, State start, GridOptions options)
     : impl_(std::make_unique<Impl>(options)) {
-  impl_->start([&] { return lineWidth(readCount(width, "width")); },
-               [&] { return args::readScaled(freq); }, start, options.threads);
+  impl_->start([&] { return lineWidth(readCount(width, "width")); }, freq, start, options.threads);
 }
 
 Grid::~Grid() = default;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "args/read.hpp"
 #include "library/failures.hpp"
 #include "quarnel/quarnel.hpp"
 #include "random/clock.hpp"
@@ -30,9 +31,8 @@ State State::fromSeed(std::int64_t seed) {
 }
 
 State State::fromSeed(std::string_view seedText) {
-  return library::translated([&] {
-    return fromStdGen(random::createStdGen(args::multiplyOut(library::readBuildable(seedText))));
-  });
+  return library::translated(
+      [&] { return fromStdGen(random::createStdGen(args::read(seedText))); });
 }
 
 State State::fromComponents(std::int32_t first, std::int32_t second) {

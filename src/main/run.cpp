@@ -5,8 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "args/read.hpp"
-#include "base/out_of_memory.hpp"
 #include "main/counts.hpp"
 #include "main/first_draw.hpp"
 #include "main/lines/line_sources.hpp"
@@ -34,8 +32,7 @@ void run(const std::vector<std::string_view>& args, io::LazyOutStream& out) {
     // memory, freq's value and the plan of the draws (startDrawing, which
     // the library's grids share); then how many threads draw.
     const random::StdGen start = random::theStdGen().get();
-    DrawingStart drawing = startDrawing(
-        width, [&] { return args::readScaled(args[2]); }, outOfMemory, lineMemory);
+    DrawingStart drawing = startDrawing(width, args[2]);
     const LineBudget budget = height.budget();
     const int drawingThreads = threadsWouldPay(width.columns, drawing.plan, budget)
                                    ? drawingThreadCount(usableProcessors(), drawing.plan)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The symbols libquarnel.a shows a program that links it: of its own, the
 # public interface alone; no operator new or delete of its own; no signal
-# handler installed and no GMP memory functions set.
+# handler installed and no GMP memory functions set; no ending of the process
+# and no write to a descriptor.
 #   interface_symbols.sh ARCHIVE
 set -euo pipefail
 archive=$1
@@ -20,7 +21,7 @@ grep -q '^quarnel::Grid::take' <<<"$ours" || fail "the interface is missing: $ou
 ! grep -E '^operator (new|delete)' <<<"$defined" || fail "defines operator new or delete"
 
 undefined=$(nm -u "$archive" | awk '{print $2}')
-for call in sigaction signal mp_set_memory_functions; do
+for call in sigaction signal mp_set_memory_functions _exit _Exit exit abort write writev; do
   ! grep -qx "$call" <<<"$undefined" || fail "calls $call"
 done
 echo "interface_symbols: $archive shows its interface alone"
