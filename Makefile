@@ -46,9 +46,9 @@ sanitize:
 	cmake --build $(SANITIZE_BUILD)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure --no-tests=error -j2
 
-# The tests of the drawing threads, the endings and the grids once more,
-# built with ThreadSanitizer: those labelled tsan where they are declared
-# (tests/*/CMakeLists.txt). It starts a thread of its own in every process,
+# The tests of the drawing threads, the endings and the grids (the library's
+# too) once more, built with ThreadSanitizer: those labelled tsan where they
+# are declared (tests/*/CMakeLists.txt). It starts a thread of its own in every process,
 # so the tests that count threads carry no label, and its allocator has
 # limits of its own, so neither do the out-of-memory tests. Its second's
 # sleep at every exit would count against the bounds of the interrupt
@@ -59,13 +59,15 @@ tsan:
 	cmake --build $(TSAN_BUILD)
 	TSAN_OPTIONS=atexit_sleep_ms=0 ctest --test-dir $(TSAN_BUILD) --output-on-failure --no-tests=error -j2 -L '^tsan$$'
 
-# The draw engines' micro-benchmarks, then the whole-process figures of
-# bench/end_to_end.sh (some minutes, and about 4 GB in /tmp and as much memory).
+# The micro-benchmarks of the draw engines and of the library, then the
+# whole-process figures of bench/end_to_end.sh (some minutes, and about 4 GB
+# in /tmp and as much memory).
 bench:
 	@$(NEED) program bench
 	@$(call configure,$(BENCH_BUILD),-DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON)
 	cmake --build $(BENCH_BUILD)
 	$(BENCH_BUILD)/bench/engine_bench
+	$(BENCH_BUILD)/bench/library_bench
 	bench/end_to_end.sh $(BENCH_BUILD)
 
 # Installs the program and its manual page under PREFIX, inside DESTDIR
@@ -75,13 +77,26 @@ PREFIX ?= /usr/local
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# A Debian package of the same, for /usr, in $(PACKAGE_BUILD). It has its own
-# build, so that its install for packing leaves the record of `make install`
-# ($(BUILD)/install_manifest.txt) alone.
+# Debian packages of the same, for /usr, in $(PACKAGE_BUILD): quarnel (the
+# program and its manual) and libquarnel-dev (the library). They have their
+# own build, so that their install for packing leaves the record of `make
+# install` ($(BUILD)/install_manifest.txt) alone, and they are built with
+# Debian's flags, hardening included. Every time in them is the last
+# commit's (or, outside a git checkout, the changelog's), and CPack takes the
+# modes of the files it makes from the umask, so that is fixed: two builds of
+# one commit give the same files, whoever builds them.
+DEB_FLAG = $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1))
+DEB_CMAKE_FLAGS = -DCMAKE_INSTALL_PREFIX=/usr \
+  "-DCMAKE_C_FLAGS=$(call DEB_FLAG,CFLAGS) $(call DEB_FLAG,CPPFLAGS)" \
+  "-DCMAKE_CXX_FLAGS=$(call DEB_FLAG,CXXFLAGS) $(call DEB_FLAG,CPPFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$(call DEB_FLAG,LDFLAGS)"
+SOURCE_DATE = $$(git log -1 --format=%ct 2>/dev/null || \
+  dpkg-parsechangelog -l cmake/debian/changelog -STimestamp)
+
 package:
 	@$(NEED) program package
-	@$(call configure,$(PACKAGE_BUILD),-DCMAKE_BUILD_TYPE=Release)
-	cmake --build $(PACKAGE_BUILD) --target package
+	@$(call configure,$(PACKAGE_BUILD),-DCMAKE_BUILD_TYPE=Release $(DEB_CMAKE_FLAGS))
+	umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE) cmake --build $(PACKAGE_BUILD) --target package
 
 # The C and C++ sources against .clang-format (clang-format 14, as Debian
 # 12 has it): any file it would change fails. `make format FIX=1` rewrites

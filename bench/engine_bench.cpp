@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "main/lines/build_line.hpp"
-#include "main/lines/shared_draws.hpp"
+#include "main/lines/one_at_a_time_draws.hpp"
 #include "main/lines/take_line.hpp"
 #include "random/draw.hpp"
 #include "random/engine/divisor.hpp"
 #include "random/engine/kernels.hpp"
 #include "random/engine/lanes.hpp"
 #include "random/producers/batch_producer.hpp"
-#include "random/the_std_gen.hpp"
 
 namespace quarnel::random {
 namespace {
@@ -91,8 +90,7 @@ void streamLines(benchmark::State& state, const char* freq) {
 
 // The same lines one draw at a time, as the reference path makes them.
 void perDrawLines(benchmark::State& state, const char* freq) {
-  theStdGen().set(kStart);
-  SharedDraws draws(planDraw(mpz_class(freq)));
+  OneAtATimeDraws draws(planDraw(mpz_class(freq)), kStart);
   char line[80];
   for (auto _ : state) {
     buildLine(line, sizeof line, draws);

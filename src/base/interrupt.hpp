@@ -1,15 +1,39 @@
 #pragma once
 #include <atomic>
 #include <csignal>
+#include <stop_token>
+#include <utility>
 
 namespace quarnel {
 
 // Set by the SIGINT handler, read and cleared by the run at its checkpoints.
 extern volatile std::sig_atomic_t interrupted;
 
-// How many PureWork scopes the run is inside; only the run changes it, the
-// handler only reads it.
-extern volatile std::sig_atomic_t pureWorkDepth;
+// How many PureWork scopes this thread is inside; only the thread itself
+// changes it, and the handler, which runs on the thread that takes SIGINT,
+// only reads it.
+extern thread_local constinit volatile std::sig_atomic_t pureWorkDepth;
+
+// Work done on behalf of a caller in the same process, rather than of the
+// program's run, is stopped through a token instead of the flag: while a
+// StopScope is active on a thread, its checkpoints throw StopRequested once the
+// token's stop is requested. The program never sets one.
+struct StopRequested {};
+extern thread_local constinit const std::stop_token* checkpointStop;
+
+class StopScope {
+ public:
+  explicit StopScope(std::stop_token stop) : stop_(std::move(stop)), outer_(checkpointStop) {
+    checkpointStop = &stop_;
+  }
+  ~StopScope() { checkpointStop = outer_; }
+  StopScope(const StopScope&) = delete;
+  StopScope& operator=(const StopScope&) = delete;
+
+ private:
+  const std::stop_token stop_;
+  const std::stop_token* outer_;
+};
 
 // The SIGINT handler. An earlier request not yet acted on: it ends the
 // process at once with status 252, silently. Inside pure work: it acts on
@@ -22,13 +46,26 @@ extern "C" void shutdown_handler(int);
 bool installShutdownHandler();
 
 // Ends the run with the "interrupted" report and status 252, discarding any
-// pending output.
+// pending output. Each product has its own: the program's is in
+// base/shutdown_handler.cpp; in the library, which installs no handler, the
+// flag is never raised and its version is never reached.
 [[noreturn]] void actOnInterrupt();
 
-// The places where the run looks at the flag; only a short, bounded amount
-// of work passes between two of them.
-inline void checkpoint() {
+// Acts on a pending interrupt; never throws.
+inline void checkInterrupt() {
   if (interrupted) actOnInterrupt();
+}
+
+// The places where the run looks at the flag; only a short, bounded amount
+// of work passes between two of them. A requested stop of the thread's
+// StopScope is seen here too.
+inline bool stopRequested() {
+  const std::stop_token* stop = checkpointStop;
+  return stop != nullptr && stop->stop_requested();
+}
+inline void checkpoint() {
+  checkInterrupt();
+  if (stopRequested()) throw StopRequested{};
 }
 
 // Marks a stretch of long computation that holds no write and no report and
@@ -36,19 +73,24 @@ inline void checkpoint() {
 // plan of a draw, a draw of many steps. Abandoning it is all that a
 // checkpoint would do, so an interrupt inside it is acted on by the handler
 // at once. Entering and leaving are checkpoints of their own, for a request
-// raised just outside. Only the thread that takes SIGINT (every other thread
-// blocks it) enters these scopes.
+// raised just outside (leaving looks at the flag alone, as a destructor must
+// not throw). Of the program's threads only the one that takes SIGINT (every
+// other thread blocks it) enters these scopes.
 class PureWork {
  public:
   PureWork() {
     pureWorkDepth = pureWorkDepth + 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    checkpoint();
+    checkInterrupt();
+    if (stopRequested()) {  // no destructor follows a throwing constructor
+      pureWorkDepth = pureWorkDepth - 1;
+      throw StopRequested{};
+    }
   }
   ~PureWork() {
     std::atomic_signal_fence(std::memory_order_seq_cst);
     pureWorkDepth = pureWorkDepth - 1;
-    checkpoint();
+    checkInterrupt();
   }
   PureWork(const PureWork&) = delete;
   PureWork& operator=(const PureWork&) = delete;

@@ -1,7 +1,8 @@
 // The replacement of every form of operator new and delete. It is linked
 // into the executable (and the tests of it) as an object of its own, on
 // purpose: a static library would supply it only by the accident of another
-// of its symbols being needed.
+// of its symbols being needed. It never goes into libquarnel.a, whose users
+// keep their own.
 #include <cstdlib>
 #include <new>
 

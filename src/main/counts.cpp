@@ -1,6 +1,7 @@
 #include "main/counts.hpp"
 
 #include <climits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -31,7 +32,11 @@ LineWidth lineWidth(const args::Scaled& width) {
 
 std::unique_ptr<char[]> lineMemory(const LineWidth& width) {
   if (width.refused != 0) outOfMemory(width.refused);
-  return std::unique_ptr<char[]>(new char[width.columns]);
+  // The nothrow form, so that a refusal comes here whoever replaced
+  // operator new, or did not.
+  std::unique_ptr<char[]> line(new (std::nothrow) char[width.columns]);
+  if (!line) outOfMemory(width.columns);
+  return line;
 }
 
 LineCount::LineCount(args::Scaled height) : literal_(std::move(height)) {

@@ -5,14 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "args/read.hpp"
-#include "args/scale.hpp"
-#include "base/interrupt.hpp"
 #include "main/counts.hpp"
+#include "main/first_draw.hpp"
 #include "main/lines/line_sources.hpp"
 #include "main/lines/producer_rule.hpp"
 #include "main/processors.hpp"
-#include "random/draw.hpp"
 #include "random/the_std_gen.hpp"
 
 namespace quarnel {
@@ -27,28 +24,21 @@ void run(const std::vector<std::string_view>& args, io::LazyOutStream& out) {
   if (height.isZero()) return;
   const LineWidth width = lineWidth(readCount(args[0], "width"));
   std::unique_ptr<LineSource> lines;
-  if (width.refused == 0 && width.columns < 2) {
-    // No line takes a draw: freq is never converted, the clocks never read.
-    lines = undrawnLines(lineMemory(width), width.columns);
+  if (!takesDraws(width)) {
+    lines = undrawnLines(lineMemory(width), width.columns, random::StdGen{});
   } else {
-    // The first draw: it seeds the shared generator from the clocks, then
-    // converts freq, first its syntax and whether its value can be built at
-    // all. A line that cannot be held ends the run before that value, which
-    // may be long work, is built for nothing; then the plan of the draws.
+    // The first draw: it seeds the shared generator from the clocks; then
+    // freq's syntax, whether its value can be built at all, the line's
+    // memory, freq's value and the plan of the draws (startDrawing, which
+    // the library's grids share); then how many threads draw.
     const random::StdGen start = random::theStdGen().get();
-    args::Scaled freq = args::readScaled(args[2]);
-    args::refuseUnbuildable(freq);
-    std::unique_ptr<char[]> line = lineMemory(width);
-    random::DrawPlan plan = [&] {
-      const PureWork pure;  // freq's value is built and let go of in here
-      return random::planDraw(args::multiplyOut(freq));
-    }();
+    DrawingStart drawing = startDrawing(width, args[2]);
     const LineBudget budget = height.budget();
-    const int drawingThreads = threadsWouldPay(width.columns, plan, budget)
-                                   ? drawingThreadCount(usableProcessors(), plan)
+    const int drawingThreads = threadsWouldPay(width.columns, drawing.plan, budget)
+                                   ? drawingThreadCount(usableProcessors(), drawing.plan)
                                    : 0;
-    lines =
-        drawnLines(std::move(line), width.columns, std::move(plan), start, budget, drawingThreads);
+    lines = drawnLines(std::move(drawing.line), width.columns, std::move(drawing.plan), start,
+                       budget, drawingThreads);
   }
   // Counting down in a machine word's worth at a time.
   while (const std::uint64_t some = height.take(ULONG_MAX)) lines->writeLines(out.get(), some);

@@ -29,10 +29,13 @@ std::uint32_t jumped(std::uint32_t s, const std::array<std::uint32_t, 64>& power
   return s;
 }
 
-// s · a^steps mod m.
-std::int32_t advanced(std::int32_t s, std::int32_t a, std::int32_t m, std::uint64_t steps) {
-  return static_cast<std::int32_t>(mulMod(
-      static_cast<std::uint32_t>(s), componentFactor(a, m, steps), static_cast<std::uint32_t>(m)));
+// s · (a^steps)^times mod m.
+std::int32_t advanced(std::int32_t s, std::int32_t a, std::int32_t m, std::uint64_t steps,
+                      std::uint64_t times) {
+  const auto um = static_cast<std::uint32_t>(m);
+  const std::uint32_t stride = componentFactor(a, m, steps);
+  const std::uint32_t factor = times == 1 ? stride : powMod(stride, times, um);
+  return static_cast<std::int32_t>(mulMod(static_cast<std::uint32_t>(s), factor, um));
 }
 
 }  // namespace
@@ -51,9 +54,9 @@ std::uint32_t componentFactor(std::int32_t multiplier, std::int32_t modulus, std
   return powMod(static_cast<std::uint32_t>(multiplier), steps % (m - 1), m);
 }
 
-StdGen advance(StdGen g, std::uint64_t steps) {
-  return {advanced(g.s1, kMultiplier1, kModulus1, steps),
-          advanced(g.s2, kMultiplier2, kModulus2, steps)};
+StdGen advance(StdGen g, std::uint64_t steps, std::uint64_t times) {
+  return {advanced(g.s1, kMultiplier1, kModulus1, steps, times),
+          advanced(g.s2, kMultiplier2, kModulus2, steps, times)};
 }
 
 StrideJumps::StrideJumps(std::uint64_t stride)

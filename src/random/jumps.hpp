@@ -22,8 +22,9 @@ std::uint32_t powMod(std::uint32_t base, std::uint64_t exponent, std::uint32_t m
 // factor that moves its state `steps` steps on.
 std::uint32_t componentFactor(std::int32_t multiplier, std::int32_t modulus, std::uint64_t steps);
 
-// The state `steps` steps of next after g, without taking them.
-StdGen advance(StdGen g, std::uint64_t steps);
+// The state `steps` × `times` steps of next after g, without taking them
+// (the product may exceed 64 bits).
+StdGen advance(StdGen g, std::uint64_t steps, std::uint64_t times = 1);
 
 // The state `count` strides of a fixed number of steps after a start, in a
 // few multiplications: a^(stride · count) is the product of a^(stride · 2^k)

@@ -25,6 +25,20 @@ TEST(Advance, MatchesThatManySteps) {
   }
 }
 
+// Steps times a count, past 2^64 too, is that many jumps of the steps.
+TEST(Advance, OfStepsTimesACountIsThatManyJumpsOfTheSteps) {
+  for (const StdGen g : states()) {
+    EXPECT_EQ(advance(g, 40, 3), stepped(g, 120));
+    EXPECT_EQ(advance(g, 7, 0), g);
+    const std::uint64_t steps = std::uint64_t{1} << 40;
+    const std::uint64_t times = (std::uint64_t{1} << 30) + 3;  // 2^70 + 3 · 2^40 steps
+    StdGen byJumps = g;
+    for (std::uint64_t k = 0; k < (std::uint64_t{1} << 30); k += std::uint64_t{1} << 20)
+      byJumps = advance(byJumps, steps << 20);
+    EXPECT_EQ(advance(g, steps, times), advance(byJumps, steps, 3));
+  }
+}
+
 TEST(StrideJumps, EqualTheJumpOfTheWholeDistance) {
   for (const std::uint64_t stride : {std::uint64_t{1}, std::uint64_t{65536}, std::uint64_t{131072},
                                      std::uint64_t{2147483562} * 3})

@@ -115,7 +115,10 @@ if ! mk -o release install BUILD="$build" PREFIX="$prefix" DESTDIR="$stage" >"$w
   wrong="  make install failed: $(<"$work/log")"
 else
   files=$(cd "$stage" && find . -type f | sort)
-  expected=$(printf '%s\n' ".$prefix/bin/quarnel" ".$prefix/share/man/man1/quarnel.1")
+  expected=$(printf '.%s\n' "$prefix/bin/quarnel" "$prefix/include/quarnel/quarnel.hpp" \
+    "$prefix/lib/cmake/quarnel/quarnelConfig.cmake" \
+    "$prefix/lib/cmake/quarnel/quarnelConfigVersion.cmake" "$prefix/lib/libquarnel.a" \
+    "$prefix/lib/pkgconfig/quarnel.pc" "$prefix/share/man/man1/quarnel.1")
   [[ $files == "$expected" ]] || wrong+="  installed:"$'\n'"$files"$'\n'"  instead of:"$'\n'"$expected"$'\n'
   [[ -x $stage$prefix/bin/quarnel ]] || wrong+="  the program is not executable"$'\n'
   [[ ! -e $prefix ]] || wrong+="  $prefix itself holds: $(find "$prefix")"$'\n'

@@ -4,7 +4,7 @@
 
 namespace quarnel {
 
-void buildLine(char* out, std::size_t width, SharedDraws& draws) {
+void buildLine(char* out, std::size_t width, OneAtATimeDraws& draws) {
   std::size_t k = width;
   while (k >= 2) {
     if ((k & 0xFFFF) < 2) checkpoint();  // a very long line is long work

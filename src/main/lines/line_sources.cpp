@@ -4,10 +4,11 @@
 
 #include "base/interrupt.hpp"
 #include "main/lines/build_line.hpp"
+#include "main/lines/one_at_a_time_draws.hpp"
 #include "main/lines/producer_rule.hpp"
-#include "main/lines/shared_draws.hpp"
 #include "main/lines/take_line.hpp"
 #include "random/engine/blocks.hpp"
+#include "random/jumps.hpp"
 #include "random/producers/batch_producer.hpp"
 #include "random/producers/drawing_threads.hpp"
 #include "random/producers/threaded_producer.hpp"
@@ -17,12 +18,13 @@ namespace {
 
 // Lines that never vary: width 0 or 1 (no draws), or freq 1, where every
 // draw gives 0 and a line is all pairs after a bar for an odd width. Those
-// draws are not made at all: their outcome is known, and nothing reads the
-// shared generator after them.
+// draws are not made at all: their outcome is known, and the state after
+// them is a jump of `drawsPerLine` one-step draws a line from `start`.
 class ConstantLines final : public LineSource {
  public:
-  ConstantLines(std::unique_ptr<char[]> line, std::size_t width)
-      : line_(std::move(line)), width_(width) {
+  ConstantLines(std::unique_ptr<char[]> line, std::size_t width, random::StdGen start,
+                std::uint64_t drawsPerLine)
+      : line_(std::move(line)), width_(width), state_(start), drawsPerLine_(drawsPerLine) {
     char* pairs = line_.get() + width % 2;
     if (width % 2) line_[0] = '|';
     // One block of pairs, then copies of it: a long line is long work, so
@@ -41,11 +43,15 @@ class ConstantLines final : public LineSource {
   }
   void writeLines(io::OutStream& out, std::uint64_t count) override {
     out.putStrLnRepeated({line_.get(), width_}, count);
+    state_ = random::advance(state_, drawsPerLine_, count);
   }
+  random::StdGen state() const override { return state_; }
 
  private:
   std::unique_ptr<char[]> line_;
   std::size_t width_;
+  random::StdGen state_;
+  std::uint64_t drawsPerLine_;
 };
 
 // Lines from one- or two-step draws made ahead by a producer, in batches here
@@ -69,6 +75,7 @@ class ProducedLines final : public LineSource {
       }
     }
   }
+  random::StdGen state() const override { return producer_.state(); }
 
  private:
   std::size_t width_;
@@ -77,36 +84,41 @@ class ProducedLines final : public LineSource {
 };
 
 // Lines from draws of three or more steps, one draw at a time: each draw is
-// long work of its own, and the shared generator follows every draw.
+// long work of its own.
 class PerDrawLines final : public LineSource {
  public:
-  PerDrawLines(std::unique_ptr<char[]> line, std::size_t width, random::DrawPlan plan)
-      : width_(width), line_(std::move(line)), draws_(std::move(plan)) {}
+  PerDrawLines(std::unique_ptr<char[]> line, std::size_t width, random::DrawPlan plan,
+               random::StdGen start)
+      : width_(width), line_(std::move(line)), draws_(std::move(plan), start) {}
   void writeLines(io::OutStream& out, std::uint64_t count) override {
     for (; count != 0; --count) {
       buildLine(line_.get(), width_, draws_);
       out.putStrLn({line_.get(), width_});
     }
   }
+  random::StdGen state() const override { return draws_.state(); }
 
  private:
   std::size_t width_;
   std::unique_ptr<char[]> line_;
-  SharedDraws draws_;
+  OneAtATimeDraws draws_;
 };
 
 }  // namespace
 
-std::unique_ptr<LineSource> undrawnLines(std::unique_ptr<char[]> line, std::size_t width) {
-  return std::make_unique<ConstantLines>(std::move(line), width);
+std::unique_ptr<LineSource> undrawnLines(std::unique_ptr<char[]> line, std::size_t width,
+                                         random::StdGen start) {
+  return std::make_unique<ConstantLines>(std::move(line), width, start, 0);
 }
 
 std::unique_ptr<LineSource> drawnLines(std::unique_ptr<char[]> line, std::size_t width,
                                        random::DrawPlan plan, random::StdGen start,
                                        LineBudget budget, int drawingThreads) {
-  if (outcomeKnown(plan)) return std::make_unique<ConstantLines>(std::move(line), width);
+  // freq 1: every draw gives 0, a pair for each two columns.
+  if (outcomeKnown(plan))
+    return std::make_unique<ConstantLines>(std::move(line), width, start, width / 2);
   if (!drawnAhead(plan))
-    return std::make_unique<PerDrawLines>(std::move(line), width, std::move(plan));
+    return std::make_unique<PerDrawLines>(std::move(line), width, std::move(plan), start);
   if (drawingThreads > 0) {
     if (auto threads =
             random::DrawingThreads::start(random::BlockMaker(plan, start, random::bestKernels()),

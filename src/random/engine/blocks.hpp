@@ -29,9 +29,7 @@ class BlockMaker {
   // a draw producer holds them, and returns where they begin; `end` needs
   // kBlockRoom bytes below it.
   char* make(std::uint64_t index, char* end) const;
-
-  // For tests
-  // The state after the run's first `draws` draws.
+  // The state after the run's first `draws` draws (the library hands it out).
   StdGen after(std::uint64_t draws) const;
 
  private:

@@ -25,10 +25,9 @@ class BatchProducer {
   void consume(std::size_t n) { top_ -= n; }
   // Once nothing is left: the next kBatchDraws draws.
   void refill();
-
-  // For tests
   // The state after the draws consumed so far: where drawing them one at a
-  // time would have left the generator. The lines never need it.
+  // time would have left the generator. The program's lines never need it;
+  // the library hands it out.
   StdGen state() const;
 
  private:

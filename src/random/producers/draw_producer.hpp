@@ -21,8 +21,6 @@ concept DrawProducer = requires(P producer, const P& held, std::size_t n) {
   producer.refill();
 };
 
-// For tests
-
 // The number of draws whose bytes lie in [bottom, top): one per bar and one
 // per pair, whose "<" is the byte counted.
 inline std::uint64_t drawsIn(const char* bottom, const char* top) {

@@ -53,9 +53,10 @@ class DrawingThreads {
   Block take(std::uint64_t index);
   // Hands the slot of block `index` back to the threads.
   void giveBack(std::uint64_t index);
+  // What the blocks are made by, whose states the library hands out.
+  const BlockMaker& maker() const { return maker_; }
 
   // For tests
-  const BlockMaker& maker() const { return maker_; }
   int started() const { return started_; }
 
  private:

@@ -28,8 +28,6 @@ class ThreadedProducer {
   }
   // Once the block in hand is used up: gives it back and takes the next.
   void refill();
-
-  // For tests
   // The state after the draws consumed so far, as BatchProducer::state.
   StdGen state() const;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "main/lines/build_line.hpp"
-#include "main/lines/shared_draws.hpp"
+#include "main/lines/one_at_a_time_draws.hpp"
 #include "main/lines/take_line.hpp"
 #include "random/draw.hpp"
 #include "random/engine/blocks.hpp"
@@ -15,7 +15,6 @@
 #include "random/producers/batch_producer.hpp"
 #include "random/producers/drawing_threads.hpp"
 #include "random/producers/threaded_producer.hpp"
-#include "random/the_std_gen.hpp"
 
 namespace quarnel {
 namespace {
@@ -40,15 +39,14 @@ std::vector<std::size_t> lineWidths() {
 template <class Producer>
 void expectOneDrawAtATime(Producer& producer, const DrawPlan& plan, StdGen start,
                           const std::vector<std::size_t>& widths, std::size_t stateEvery) {
-  theStdGen().set(start);
-  SharedDraws reference(plan);
+  OneAtATimeDraws reference(plan, start);
   for (std::size_t i = 0; i < widths.size(); ++i) {
     std::string fast(widths[i], '?'), slow(widths[i], '?');
     takeLine(fast.data(), fast.size(), producer);
     buildLine(slow.data(), slow.size(), reference);
     ASSERT_EQ(fast, slow) << "line " << i << " of width " << widths[i];
     if (i % stateEvery == 0 || i + 1 == widths.size()) {
-      ASSERT_EQ(producer.state(), theStdGen().get()) << "after line " << i;
+      ASSERT_EQ(producer.state(), reference.state()) << "after line " << i;
     }
   }
 }

@@ -1,0 +1,123 @@
+// The library's grid: the program's line sources, fed with a state the
+// caller gives and writing into the caller's buffer or sink.
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "base/interrupt.hpp"
+#include "io/out_stream.hpp"
+#include "library/caller_output.hpp"
+#include "library/failures.hpp"
+#include "main/counts.hpp"
+#include "main/first_draw.hpp"
+#include "main/lines/line_budget.hpp"
+#include "main/lines/line_sources.hpp"
+#include "quarnel/quarnel.hpp"
+
+namespace quarnel {
+namespace {
+
+// A width as the program takes it: beyond what any allocation can hold, the
+// line is refused with its size.
+LineWidth columnsWidth(std::size_t columns) {
+  if (columns > PTRDIFF_MAX) return {SIZE_MAX, columns};
+  return {columns, 0};
+}
+
+// The source of the grid, by the steps of the program's first draw, with
+// the state in place of the clocks' and `threads` drawing threads where
+// they can serve. A grid has no end, so its threads are never told one.
+template <class Freq>
+std::unique_ptr<LineSource> gridSource(const LineWidth& width, const Freq& freq, State start,
+                                       int threads) {
+  const random::StdGen gen{start.first(), start.second()};
+  if (!takesDraws(width)) return undrawnLines(lineMemory(width), width.columns, gen);
+  DrawingStart drawing = startDrawing(width, freq);
+  return drawnLines(std::move(drawing.line), width.columns, std::move(drawing.plan), gen,
+                    LineBudget{true, 0}, threads > 0 ? threads : 0);
+}
+
+}  // namespace
+
+struct Grid::Impl {
+  explicit Impl(GridOptions options) : output(std::move(options.stop)), out(output, "<grid>") {}
+
+  // `freq` is its text or its literal; the text is read only where lines
+  // take draws, as the program reads it.
+  template <class ReadWidth, class Freq>
+  void start(ReadWidth readWidth, const Freq& freq, State state, int threads) {
+    library::translated([&] {
+      const StopScope scope(output.stop());
+      const LineWidth lineWidth = readWidth();
+      source = gridSource(lineWidth, freq, state, threads);
+      width = lineWidth.columns;
+    });
+  }
+
+  // The next `count` lines into the output's target of the moment.
+  void lines(std::uint64_t count) {
+    library::translated([&] {
+      const StopScope scope(output.stop());
+      source->writeLines(out, count);
+      out.hFlush();
+    });
+  }
+
+  library::CallerOutput output;
+  io::OutStream out;
+  std::size_t width = 0;
+  std::unique_ptr<LineSource> source;
+};
+
+Grid::Grid(std::size_t width, std::string_view freq, State start, GridOptions options)
+    : impl_(std::make_unique<Impl>(options)) {
+  impl_->start([&] { return columnsWidth(width); }, freq, start, options.threads);
+}
+
+Grid::Grid(std::size_t width, std::int64_t freq, State start, GridOptions options)
+    : impl_(std::make_unique<Impl>(options)) {
+  impl_->start([&] { return columnsWidth(width); }, args::Scaled{library::integerOf(freq), 0},
+               start, options.threads);
+}
+
+Grid::Grid(std::string_view width, std::string_view freq, State start, GridOptions options)
+    : impl_(std::make_unique<Impl>(options)) {
+  impl_->start([&] { return lineWidth(readCount(width, "width")); }, freq, start, options.threads);
+}
+
+Grid::~Grid() = default;
+Grid::Grid(Grid&&) noexcept = default;
+Grid& Grid::operator=(Grid&&) noexcept = default;
+
+std::size_t Grid::width() const noexcept {
+  return impl_->width;
+}
+
+std::uint64_t Grid::fill(std::span<char> out) {
+  const std::uint64_t count = out.size() / lineSize();
+  impl_->output.intoBuffer(out);
+  impl_->lines(count);
+  return count;
+}
+
+std::string Grid::take(std::uint64_t count) {
+  if (count > std::numeric_limits<std::size_t>::max() / lineSize())
+    throw std::length_error("quarnel::Grid::take: more bytes than a string holds");
+  std::string lines(static_cast<std::size_t>(count) * lineSize(), '\0');
+  fill(lines);
+  return lines;
+}
+
+void Grid::send(std::uint64_t count, Sink sink, void* context) {
+  impl_->output.intoSink(sink, context);
+  impl_->lines(count);
+}
+
+State Grid::state() const {
+  const random::StdGen g = impl_->source->state();
+  return State::fromComponents(g.s1, g.s2);
+}
+
+}  // namespace quarnel

@@ -1,0 +1,54 @@
+// The generator state of the library's interface, made as the program makes
+// it from its seed.
+#include <gmpxx.h>
+
+#include <stdexcept>
+
+#include "args/read.hpp"
+#include "library/failures.hpp"
+#include "quarnel/quarnel.hpp"
+#include "random/clock.hpp"
+#include "random/std_gen.hpp"
+
+namespace quarnel {
+namespace {
+
+State fromStdGen(random::StdGen g) {
+  return State::fromComponents(g.s1, g.s2);
+}
+
+mpz_class seedOfClocks() {
+  // In the program's order: processor time first, then the wall clock.
+  const mpz_class cpu = random::getCPUTime();
+  const random::TOD now = random::getClockTime();
+  return random::seedFrom(cpu, now);
+}
+
+}  // namespace
+
+State State::fromSeed(std::int64_t seed) {
+  return fromStdGen(random::createStdGen(library::integerOf(seed)));
+}
+
+State State::fromSeed(std::string_view seedText) {
+  return library::translated(
+      [&] { return fromStdGen(random::createStdGen(args::read(seedText))); });
+}
+
+State State::fromComponents(std::int32_t first, std::int32_t second) {
+  if (first < 1 || first > random::kModulus1 - 1)
+    throw std::out_of_range("quarnel::State: first component outside [1, 2147483562]");
+  if (second < 1 || second > random::kModulus2 - 1)
+    throw std::out_of_range("quarnel::State: second component outside [1, 2147483398]");
+  return State(first, second);
+}
+
+State State::fromClocks() {
+  return library::translated([] { return fromStdGen(random::createStdGen(seedOfClocks())); });
+}
+
+std::string clockSeed() {
+  return library::translated([] { return seedOfClocks().get_str(); });
+}
+
+}  // namespace quarnel

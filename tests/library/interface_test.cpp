@@ -1,0 +1,135 @@
+// What the interface promises besides the lines: failures with the program's
+// messages and no ending of the process, the output calls, and stops.
+#include <gtest/gtest.h>
+
+#include <quarnel/quarnel.hpp>
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quarnel {
+namespace {
+
+const State kState = State::fromSeed(13582500000000);
+
+template <class F>
+void expectError(F f, Error::Kind kind, const std::string& message) {
+  try {
+    f();
+    ADD_FAILURE() << "no Error, expected " << message;
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), kind);
+    EXPECT_EQ(std::string(e.what()), message);
+  }
+}
+
+TEST(LibraryFailures, CarryTheMessagesOfTheProgramsReports) {
+  const std::string noParse = "Prelude.read: no parse";
+  expectError([] { Grid(80, "3.5", kState); }, Error::Kind::NoParse, noParse);
+  expectError([] { Grid("x", "3", kState); }, Error::Kind::NoParse, noParse);
+  expectError([] { State::fromSeed("--1"); }, Error::Kind::NoParse, noParse);
+  expectError([] { Grid("-1", "3", kState); }, Error::Kind::Negative, "width must not be negative");
+  // Values too large to build, refused by their size before any is built.
+  expectError([] { Grid(2, "1e50000000000", kState); }, Error::Kind::OutOfMemory,
+              "out of memory (requested 20762050634 bytes)");
+  expectError([] { Grid("1e50000000000", "3", kState); }, Error::Kind::OutOfMemory,
+              "out of memory (requested 20762050634 bytes)");
+  expectError([] { State::fromSeed("1e50000000000"); }, Error::Kind::OutOfMemory,
+              "out of memory (requested 20762050634 bytes)");
+  // A line that no allocation can hold, after freq's syntax as in the program.
+  expectError([] { Grid("1e30", "3", kState); }, Error::Kind::OutOfMemory,
+              "out of memory (requested 18446744073709551615 bytes)");
+  expectError([] { Grid(SIZE_MAX, "3", kState); }, Error::Kind::OutOfMemory,
+              "out of memory (requested 18446744073709551615 bytes)");
+  expectError([] { Grid("1e30", "x", kState); }, Error::Kind::NoParse, noParse);
+  EXPECT_THROW(State::fromComponents(0, 1), std::out_of_range);
+  EXPECT_THROW(State::fromComponents(1, 2147483399), std::out_of_range);
+}
+
+TEST(LibraryFailures, AFreqNoLineNeedsIsNeverLookedAt) {
+  EXPECT_EQ(Grid(1, "not a number", kState).take(2), "|\n|\n");
+  EXPECT_EQ(Grid(0, "1e50000000000", kState).take(2), "\n\n");
+}
+
+TEST(LibraryOutput, BufferSinkAndStringGiveTheSameBytes) {
+  for (const std::size_t width : {0, 3, 80, 9000}) {
+    SCOPED_TRACE(width);
+    const std::string whole = Grid(width, "3", kState).take(50);
+    Grid grid(width, "3", kState);
+    std::vector<char> buffer(7 * grid.lineSize() + grid.lineSize() - 1);
+    EXPECT_EQ(grid.fill(buffer), 7u);  // whole lines only
+    std::string got(buffer.data(), 7 * grid.lineSize());
+    std::vector<std::size_t> ranges;
+    grid.send(43, [&](const char* data, std::size_t size) {
+      ranges.push_back(size);
+      got.append(data, size);
+    });
+    EXPECT_EQ(got, whole);
+    for (const std::size_t size : ranges) EXPECT_LE(size, 8192u);
+  }
+}
+
+TEST(LibraryStop, ARequestedStopEndsTheCallWithStopped) {
+  std::stop_source stop;
+  stop.request_stop();
+  EXPECT_THROW(Grid(80, "3", kState, {.stop = stop.get_token()}).take(1000), Stopped);
+  EXPECT_STREQ(Stopped().what(), "interrupted");
+}
+
+// Lines that need no draw are looked at between hand-overs: a stop comes
+// through after the first, at most a buffer's worth.
+TEST(LibraryStop, AStopEndsLinesOfNoDrawsAfterOneHandOver) {
+  for (const std::size_t width : {1, 80}) {
+    SCOPED_TRACE(width);
+    std::stop_source stop;
+    Grid grid(width, "1", kState, {.stop = stop.get_token()});
+    stop.request_stop();
+    std::size_t handed = 0;
+    EXPECT_THROW(grid.send(1000000, [&](const char*, std::size_t size) { handed += size; }),
+                 Stopped);
+    EXPECT_GT(handed, 0u);
+    EXPECT_LE(handed, 8192u);
+  }
+}
+
+// A line of a hundred million columns, stopped from another thread a moment
+// after it began: the call ends within a generous bound, far before the line.
+TEST(LibraryStop, AStopFromAnotherThreadEndsAVeryLongLineSoon) {
+  for (const char* freq : {"3", "1180591620717411303424"}) {
+    for (const int threads : {0, 2}) {
+      SCOPED_TRACE(std::string(freq) + ", threads " + std::to_string(threads));
+      std::stop_source stop;
+      Grid grid(100000000, freq, kState, {.threads = threads, .stop = stop.get_token()});
+      std::jthread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop.request_stop();
+      });
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_THROW(grid.send(1, [](const char*, std::size_t) {}), Stopped);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+  }
+}
+
+TEST(LibraryState, TheClocksGiveASeedThatMakesTheirState) {
+  const std::string seed = clockSeed();
+  EXPECT_NO_THROW(State::fromSeed(seed));
+  EXPECT_NO_THROW(State::fromClocks());
+}
+
+TEST(LibraryGrid, GridsOnSeveralThreadsAtOnceAreEachTheirOwn) {
+  const std::string expected = Grid(80, "1180591620717411303424", kState).take(200);
+  std::vector<std::string> got(4);
+  {
+    std::vector<std::jthread> workers;
+    for (std::string& out : got)
+      workers.emplace_back([&out] { out = Grid(80, "1180591620717411303424", kState).take(200); });
+  }
+  for (const std::string& out : got) EXPECT_EQ(out, expected);
+}
+
+}  // namespace
+}  // namespace quarnel
