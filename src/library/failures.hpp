@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "args/read.hpp"
-#include "args/scale.hpp"
 #include "base/failure.hpp"
 #include "base/interrupt.hpp"
 #include "io/io_error.hpp"
