@@ -15,14 +15,13 @@ file(STRINGS "${OBJECTS}" objects)
 execute_process(COMMAND "${LINKER}" -r -o "${joined}" ${objects} COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND "${READELF}" -sW "${joined}" OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
 # Num: Value Size Type Bind Vis Ndx Name; defined (Ndx not UND), global or
-# weak or unique, hidden, and named in namespace quarnel (mangled "7quarnel") or the
-# program's extern "C" handler.
+# weak or unique, hidden, and named in namespace quarnel (mangled "7quarnel").
 string(REPLACE "\n" ";" lines "${table}")
 set(names "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^ *[0-9]+: [0-9a-f]+ +[0-9]+ [A-Z_]+ +(GLOBAL|WEAK|UNIQUE) +HIDDEN +[0-9]+ ([^ ]+)$")
     set(name "${CMAKE_MATCH_2}")
-    if(name MATCHES "7quarnel" OR name STREQUAL "shutdown_handler")
+    if(name MATCHES "7quarnel")
       string(APPEND names "${name}\n")
     endif()
   endif()

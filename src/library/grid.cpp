@@ -19,13 +19,6 @@
 namespace quarnel {
 namespace {
 
-// A width as the program takes it: beyond what any allocation can hold, the
-// line is refused with its size.
-LineWidth columnsWidth(std::size_t columns) {
-  if (columns > PTRDIFF_MAX) return {SIZE_MAX, columns};
-  return {columns, 0};
-}
-
 // The source of the grid, by the steps of the program's first draw, with
 // the state in place of the clocks' and `threads` drawing threads where
 // they can serve. A grid has no end, so its threads are never told one.
@@ -73,13 +66,13 @@ struct Grid::Impl {
 
 Grid::Grid(std::size_t width, std::string_view freq, State start, GridOptions options)
     : impl_(std::make_unique<Impl>(options)) {
-  impl_->start([&] { return columnsWidth(width); }, freq, start, options.threads);
+  impl_->start([&] { return lineWidth(width); }, freq, start, options.threads);
 }
 
 Grid::Grid(std::size_t width, std::int64_t freq, State start, GridOptions options)
     : impl_(std::make_unique<Impl>(options)) {
-  impl_->start([&] { return columnsWidth(width); }, args::Scaled{library::integerOf(freq), 0},
-               start, options.threads);
+  impl_->start([&] { return lineWidth(width); }, args::Scaled{library::integerOf(freq), 0}, start,
+               options.threads);
 }
 
 Grid::Grid(std::string_view width, std::string_view freq, State start, GridOptions options)

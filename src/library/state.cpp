@@ -17,13 +17,6 @@ State fromStdGen(random::StdGen g) {
   return State::fromComponents(g.s1, g.s2);
 }
 
-mpz_class seedOfClocks() {
-  // In the program's order: processor time first, then the wall clock.
-  const mpz_class cpu = random::getCPUTime();
-  const random::TOD now = random::getClockTime();
-  return random::seedFrom(cpu, now);
-}
-
 }  // namespace
 
 State State::fromSeed(std::int64_t seed) {
@@ -44,11 +37,11 @@ State State::fromComponents(std::int32_t first, std::int32_t second) {
 }
 
 State State::fromClocks() {
-  return library::translated([] { return fromStdGen(random::createStdGen(seedOfClocks())); });
+  return library::translated([] { return fromStdGen(random::createStdGen(random::clockSeed())); });
 }
 
 std::string clockSeed() {
-  return library::translated([] { return seedOfClocks().get_str(); });
+  return library::translated([] { return random::clockSeed().get_str(); });
 }
 
 }  // namespace quarnel

@@ -26,8 +26,13 @@ LineWidth lineWidth(const args::Scaled& width) {
   // Below 2^64, so 10^exponent is at most 10^21.
   const mpz_class value = args::multiplyOut(width);
   if (!value.fits_ulong_p()) return {SIZE_MAX, SIZE_MAX};
-  if (value.get_ui() > PTRDIFF_MAX) return {SIZE_MAX, value.get_ui()};
-  return {value.get_ui(), 0};
+  return lineWidth(std::size_t{value.get_ui()});
+}
+
+LineWidth lineWidth(std::size_t columns) {
+  // Beyond what any allocation can hold, the line is refused with its size.
+  if (columns > PTRDIFF_MAX) return {SIZE_MAX, columns};
+  return {columns, 0};
 }
 
 std::unique_ptr<char[]> lineMemory(const LineWidth& width) {

@@ -23,6 +23,8 @@ struct LineWidth {
   std::size_t refused = 0;
 };
 LineWidth lineWidth(const args::Scaled& width);
+// The same for a width already a machine integer.
+LineWidth lineWidth(std::size_t columns);
 
 // The memory of one line, or the out-of-memory ending when it cannot be had.
 std::unique_ptr<char[]> lineMemory(const LineWidth& width);

@@ -4,7 +4,6 @@
 
 #include "args/read.hpp"
 #include "base/interrupt.hpp"
-#include "base/out_of_memory.hpp"
 
 namespace quarnel {
 
@@ -13,7 +12,7 @@ DrawingStart startDrawing(const LineWidth& width, std::string_view freqText) {
 }
 
 DrawingStart startDrawing(const LineWidth& width, const args::Scaled& freq) {
-  if (!args::buildable(freq)) outOfMemory(args::bytesNeeded(freq));
+  args::refuseUnbuildable(freq);
   std::unique_ptr<char[]> line = lineMemory(width);
   random::DrawPlan plan = [&] {
     const PureWork pure;  // freq's value is built and let go of in here

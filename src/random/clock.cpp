@@ -19,6 +19,12 @@ mpz_class getCPUTime() {
   return (microseconds(usage.ru_utime) + microseconds(usage.ru_stime)) * 1000000;
 }
 
+mpz_class clockSeed() {
+  const mpz_class cpu = getCPUTime();
+  const TOD now = getClockTime();
+  return seedFrom(cpu, now);
+}
+
 TOD getClockTime() {
   timeval now{};
   if (::gettimeofday(&now, nullptr) == -1)

@@ -23,4 +23,8 @@ inline mpz_class seedFrom(const mpz_class& cpuPicoseconds, const TOD& now) {
   return now.seconds * 12345 + cpuPicoseconds;
 }
 
+// The seed as the first draw takes it: the processor time read first, then
+// the wall clock. Throws as getClockTime does.
+mpz_class clockSeed();
+
 }  // namespace quarnel::random

@@ -5,11 +5,7 @@
 namespace quarnel::random {
 
 StdGen TheStdGen::get() {
-  if (!gen_) {
-    const mpz_class cpu = getCPUTime();
-    const TOD now = getClockTime();
-    gen_ = createStdGen(seedFrom(cpu, now));
-  }
+  if (!gen_) gen_ = createStdGen(clockSeed());
   return *gen_;
 }
 
