@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process figures of quarnel, each row measured side by side with its
-# reference in one run: the runs of a row alternate (A B A B ...) and every
-# figure is the median of RUNS runs, with their range.
+# reference in one run: the runs of a row alternate (A B A B ...), every
+# figure is the median of RUNS runs, with their range, and every ratio the
+# median of the RUNS ratios of runs made one after the other.
 #
 #   bench/end_to_end.sh [BUILD_DIR] [RUNS] [ROWS]
 #
@@ -132,6 +133,16 @@ median() { stats "$@" | cut -d' ' -f1; }
 secs() { stats "$@" | awk '{ printf "%.3f s (%.3f to %.3f)", $1, $2, $3 }'; }
 cpu() { median "$1" 2 | awk '{ printf "%.3f s", $1 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# The median of the ratios of two variants' samples taken in turn, run by
+# run (column 1 wall, 2 processor time): each pair ran minutes closer
+# together than the medians of the two sides did, so a host whose speed
+# drifts during a row moves this less than the ratio of the medians.
+pairedRatio() {
+  paste -d' ' "$work/$1" "$work/$2" | awk -v c="${3:-1}" -v n="$(awk 'END { print NF }' "$work/$1")" \
+    '{ print $c / $(n + c) }' | sort -g | awk '
+    { v[NR] = $1 }
+    END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.2f GB/s", b / s / 1e9 }'; }
 # met or missed: is every "value bound" pair within its bound (≤)?
 verdict() {
@@ -159,7 +170,7 @@ pair() {
     sample b "${second[@]}"
   done
 }
-wallRatio() { ratio "$(median a)" "$(median b)"; }
+wallRatio() { pairedRatio a b; }
 
 # One recording of each shape, made when a row first needs it.
 recording() {
@@ -201,7 +212,7 @@ inGroup() { (echo "$BASHPID" >"$group/cgroup.procs" && exec "$@"); }
 throttled() { awk '$1 == "nr_throttled" { t = $2 } $1 == "nr_periods" { p = $2 } END { print t, p }' "$group/cpu.stat"; }
 
 echo "quarnel end-to-end figures: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //') (family $(awk -F': ' '/^cpu family/ { print $2; exit }' /proc/cpuinfo), model $(awk -F': ' '/^model\t/ { print $2; exit }' /proc/cpuinfo)), $n processors in the mask ($mask) of $(nproc --all), $(grep -m1 -ow avx2 /proc/cpuinfo || echo no AVX2), $(grep -m1 -ow avx512f /proc/cpuinfo || echo no AVX-512F), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "reproduce with: bench/end_to_end.sh $build $runs $rows   ($runs interleaved runs a figure: median (least to greatest))"
+echo "reproduce with: bench/end_to_end.sh $build $runs $rows   ($runs interleaved runs a figure: median (least to greatest); ratios: median of the run-by-run ratios)"
 echo
 row "Case (width 80, into /dev/null unless said)" "Figure" "Reference" "Ratio" "Target" "Verdict"
 row "---" "---" "---" "---" "---" "---"
@@ -217,7 +228,7 @@ if want two && ((n >= 2)); then
     label="\`freq\` $freq, 2 processors"
     if [[ $freq == "$twoStep" ]]; then label+=" ($h lines; a lost wake of the main thread shows here)"; fi
     w=$(wallRatio)
-    p=$(ratio "$(median a 2)" "$(median b 2)")
+    p=$(pairedRatio a b 2)
     row "$label" "$(secs a), processor $(cpu a)" "single $(secs b), processor $(cpu b)" \
       "wall $w x, processor $p x" "wall ≤ 0.6 x, processor ≤ 1.15 x" "$(verdict "$w" 0.6 "$p" 1.15)"
   done
@@ -238,8 +249,8 @@ if want all; then
     sample b "${single[@]}" "$q" 80 "$lines" 3
     replayed lines "$rec" 80 >>"$work/r"
   done
-  t=$(ratio "$(median r)" "$(median a)")
-  p=$(ratio "$(median a 2)" "$(median b 2)")
+  t=$(pairedRatio r a)
+  p=$(pairedRatio a b 2)
   row "\`freq\` 3, all $n processors" "$(rate "$bytes" "$(median a)"): $(secs a), processor $(cpu a)" \
     "line replay $(rate "$bytes" "$(median r)"): $(secs r); single processor $(cpu b)" \
     "throughput $t x the replay's, processor $p x single" "throughput ≥ 1.0 x, processor ≤ 1.6 x" \
@@ -263,7 +274,7 @@ if want pipe && ((n >= 3)); then
       sample a intoPipe 80 "$lines" "$freq"
       replayed lines "$rec" 80 env >>"$work/r"
     done
-    w=$(ratio "$(median a)" "$(median r)")
+    w=$(pairedRatio a r)
     row "\`freq\` $freq into a pipe read by \`wc -c\`, all $n processors" "$(secs a)" \
       "line replay $(secs r)" "$w x the replay" "≤ 1.05 x" "$(verdict "$w" 1.05)"
   done
@@ -276,7 +287,7 @@ if want pipe2 && ((n >= 2)); then
     sample a "${onTwo[@]}" sh -c "$toWc" "$q" 80 "$lines" 3
     replayed lines "$rec" 80 "${onTwo[@]}" >>"$work/r"
   done
-  w=$(ratio "$(median a)" "$(median r)")
+  w=$(pairedRatio a r)
   row "\`freq\` 3 into a pipe, both sides on the same 2 processors" "$(secs a)" "line replay $(secs r)" \
     "$w x the replay" "≤ 1.3 x" "$(verdict "$w" 1.3)"
 elif want pipe2; then skip "into a pipe on 2 processors" "one processor in the mask"; fi
@@ -378,7 +389,7 @@ if want narrow && ((n >= 2)); then
       replayed writes "$rec" "$width" "${onTwo[@]}" >>"$work/r"
     done
     row "width $width, $height lines into a pipe, both sides on 2 processors" "$(secs a)" \
-      "the writes alone $(secs r)" "$(ratio "$(median a)" "$(median r)") x the writes" \
+      "the writes alone $(secs r)" "$(pairedRatio a r) x the writes" \
       "as today" ""
     rm -f "$rec"
   done
