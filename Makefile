@@ -14,12 +14,14 @@ NEED := setup/install-missing
 # The developers' builds: a new warning is an error there.
 STRICT := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 # $(call configure,DIR,FLAGS): configures DIR with Ninja when it is not yet,
-# and afresh (a new cache) when FLAGS and CMAKE_FLAGS differ from the ones it
-# was configured with, so that a flag given or taken away takes effect. The
-# flags, one word a line as the shell splits them, are kept in DIR/make-flags
-# once the configuration has succeeded.
+# and afresh (a new cache) when FLAGS and CMAKE_FLAGS, or the compilers named
+# by CC and CXX in the environment, differ from the ones it was configured
+# with, so that a flag or compiler given or taken away takes effect (CMake
+# reads CC and CXX only when it makes a cache). The flags, one word a line as
+# the shell splits them, and the compilers are kept in DIR/make-flags once the
+# configuration has succeeded.
 configure = set -f -- $(2) $(CMAKE_FLAGS); \
-  flags=$$(printf '%s\n' "$$@"); \
+  flags=$$(printf '%s\n' "$$@" "CC=$${CC-}" "CXX=$${CXX-}"); \
   if ! test -f $(1)/build.ninja || test "$$flags" != "$$(cat $(1)/make-flags 2>/dev/null)"; then \
     cmake --fresh -S . -B $(1) -G Ninja "$$@" && printf '%s\n' "$$flags" >$(1)/make-flags; \
   fi

@@ -2,8 +2,9 @@
 # The Makefile from outside:
 #  - each target installs the packages of the purposes it builds and runs
 #    (make -n), and .ci/run those of every purpose;
-#  - a build tree is configured again, afresh, when the flags differ from the
-#    ones it was configured with (with a stand-in for cmake);
+#  - a build tree is configured again, afresh, when the flags or the
+#    compilers named in the environment differ from the ones it was
+#    configured with (with a stand-in for cmake);
 #  - make install PREFIX=... DESTDIR=... puts the program and its manual page
 #    under DESTDIR/PREFIX and nowhere else (this build's own, for real).
 #
@@ -18,8 +19,8 @@ failed=0
 
 # The make of a user who gives only what is on the command line.
 mk() {
-  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u CMAKE_FLAGS -u BUILD -u PREFIX -u DESTDIR \
-    make --no-print-directory -C "$src" "$@"
+  env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u CMAKE_FLAGS -u BUILD -u PREFIX -u DESTDIR -u CC -u CXX \
+    ${compiler:+CC="$compiler"} make --no-print-directory -C "$src" "$@"
 }
 verdict() {
   if [[ -z $2 ]]; then
@@ -74,9 +75,10 @@ STAND_IN
 chmod +x "$work/bin/cmake" "$work/bin/dpkg-query"
 
 # configures WHAT FLAGS [- | ARG...]: make release with CMAKE_FLAGS=FLAGS
-# into a tree of its own must configure it with the ARGs after the target's
-# own, or not at all (-).
+# (and CC=$compiler in the environment when set) into a tree of its own must
+# configure it with the ARGs after the target's own, or not at all (-).
 wrong=
+compiler=
 configures() {
   local what=$1 flags=$2
   shift 2
@@ -96,6 +98,11 @@ configures "the same again" "" -
 configures "a flag given" "-DQUARNEL_BENCH=ON" "-DQUARNEL_BENCH=ON"
 configures "the same again" "-DQUARNEL_BENCH=ON" -
 configures "the flag taken away" ""
+compiler=clang
+configures "a compiler given in CC" ""
+configures "the same again" "" -
+compiler=
+configures "the compiler taken away" ""
 # One word with a space in it, as the shell reads it.
 configures "a quoted flag" '"-DCPACK_PACKAGE_CONTACT=A B <a@b.example>"' "-DCPACK_PACKAGE_CONTACT=A B <a@b.example>"
 configures "the same again" '"-DCPACK_PACKAGE_CONTACT=A B <a@b.example>"' -
