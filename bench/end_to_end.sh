@@ -211,6 +211,13 @@ makeQuotaGroup() {
 inGroup() { (echo "$BASHPID" >"$group/cgroup.procs" && exec "$@"); }
 throttled() { awk '$1 == "nr_throttled" { t = $2 } $1 == "nr_periods" { p = $2 } END { print t, p }' "$group/cpu.stat"; }
 
+# The processor time a hypervisor has taken from this machine, in seconds
+# (the steal column of /proc/stat; 0 on bare metal), since $1 of it.
+stolen() {
+  awk -v since="${1:-0}" -v hz="$(getconf CLK_TCK)" '$1 == "cpu" { printf "%.1f", $9 / hz - since }' /proc/stat
+}
+stealAtStart=$(stolen)
+
 echo "quarnel end-to-end figures: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //') (family $(awk -F': ' '/^cpu family/ { print $2; exit }' /proc/cpuinfo), model $(awk -F': ' '/^model\t/ { print $2; exit }' /proc/cpuinfo)), $n processors in the mask ($mask) of $(nproc --all), $(grep -m1 -ow avx2 /proc/cpuinfo || echo no AVX2), $(grep -m1 -ow avx512f /proc/cpuinfo || echo no AVX-512F), load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "reproduce with: bench/end_to_end.sh $build $runs $rows   ($runs interleaved runs a figure: median (least to greatest); ratios: median of the run-by-run ratios)"
 echo
@@ -404,4 +411,4 @@ if want memory; then
 fi
 
 echo
-echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg); time the host took from this machine's processors during the rows (steal): $(stolen "$stealAtStart") s"
