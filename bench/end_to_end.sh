@@ -11,6 +11,7 @@
 # the environment's ROWS) a comma-separated choice of the rows below, all of
 # them by default:
 #
+#   pairing  two single runs at once, one on each of the first 2 processors, against one alone
 #   two      freq 3, 1000 and 2147483561 (two steps) on 2 processors against single
 #   three    freq 3 on 3 processors against single
 #   all      freq 3 on all processors against the line replay and single
@@ -223,6 +224,23 @@ echo "reproduce with: bench/end_to_end.sh $build $runs $rows   ($runs interleave
 echo
 row "Case (width 80, into /dev/null unless said)" "Figure" "Reference" "Ratio" "Target" "Verdict"
 row "---" "---" "---" "---" "---" "---"
+
+# What the first two processors of the mask give when both work: two
+# single runs at once, one on each, against one alone. A virtual machine's
+# processors can share a core of the host (which the guest's topology does
+# not show), and then no program gets two processors' worth from them; the
+# 2-processor rows below are bound by this figure.
+if want pairing && ((n >= 2)); then
+  bothAtOnce() {
+    "${single[@]}" "$q" 80 "$lines" 3 >/dev/null &
+    taskset -c "${cpus[1]}" "$q" 80 "$lines" 3 >/dev/null
+    wait
+  }
+  pair bothAtOnce -- "${single[@]}" "$q" 80 "$lines" 3
+  w=$(wallRatio)
+  row "two single runs at once, on processors ${cpus[0]} and ${cpus[1]} (the machine, not quarnel)" \
+    "$(secs a)" "one alone $(secs b)" "wall $w x" "1.0 x: independent processors" ""
+elif want pairing; then skip "two single runs at once" "one processor in the mask"; fi
 
 # freq 3, 1000 and two-step draws on 2 processors. The two-step row also
 # shows a lost wake of a waiting main thread: it would sleep out its timeout
