@@ -50,6 +50,24 @@ class OutStream {
     hPutChar('\n');
   }
 
+  // Room for whole lines of n bytes, each with its newline, appended as
+  // lineSlot and commitLine append them, with no hand-over: where the next
+  // one goes, and how many fit. None when the stream is line buffered, where
+  // each newline hands the line over. appendLines(bytes) then counts the
+  // lines written there.
+  struct LineRoom {
+    char* at;
+    std::size_t lines;
+  };
+  LineRoom lineRoom(std::size_t n) {
+    // Each line leaves at least one byte free after its newline: the last
+    // of j fits when pending + j · (n + 1) ≤ kCapacity − 1.
+    const std::size_t lines =
+        mode_ == BufferingMode::BlockBuffering ? (kCapacity - 1 - pending_) / (n + 1) : 0;
+    return {buffer_ + pending_, lines};
+  }
+  void appendLines(std::size_t bytes) { pending_ += bytes; }
+
   // For tests
   std::size_t pending() const { return pending_; }
   BufferingMode mode() const { return mode_; }

@@ -65,14 +65,25 @@ class ProducedLines final : public LineSource {
       : width_(width), line_(std::move(line)), producer_(std::move(producer)) {}
   void writeLines(io::OutStream& out, std::uint64_t count) override {
     const std::size_t w = width_;
-    for (; count != 0; --count) {
-      if (char* slot = out.lineSlot(w)) {  // straight into the output buffer
-        if (!takeWholeLine(slot, w, producer_)) takeLine(slot, w, producer_);
+    while (count != 0) {
+      // Whole lines in a run, while the output buffer and the producer's
+      // bytes in hand both hold them.
+      const io::OutStream::LineRoom room = out.lineRoom(w);
+      const std::size_t fit = room.lines < count ? room.lines : static_cast<std::size_t>(count);
+      if (const std::size_t done = takeWholeLines(room.at, w, fit, producer_)) {
+        out.appendLines(done * (w + 1));
+        count -= done;
+        continue;
+      }
+      // A line that spans a refill, or meets the end of the buffer.
+      if (char* slot = out.lineSlot(w)) {
+        takeLine(slot, w, producer_);
         out.commitLine(w);
       } else {
         takeLine(line_.get(), w, producer_);
         out.putStrLn({line_.get(), w});
       }
+      --count;
     }
   }
   random::StdGen state() const override { return producer_.state(); }

@@ -55,6 +55,32 @@ template <random::DrawProducer Producer>
   return true;
 }
 
+// Up to n whole lines of width w ≥ 2, each followed by its newline, from
+// out on, while the producer holds all of each line's bytes; returns how
+// many. The same bytes as takeWholeLine line by line, with the producer's
+// top and the output in locals: through the member, every copy into the
+// output (char stores, which may alias anything) would make the compiler
+// store the top and load it back, on the path where each line's end waits
+// for the line before.
+template <random::DrawProducer Producer>
+[[gnu::always_inline]] inline std::size_t takeWholeLines(char* out, std::size_t w, std::size_t n,
+                                                         Producer& producer) {
+  const char* const first = producer.top();
+  const char* const bottom = first - producer.available();
+  const char* top = first;
+  std::size_t done = 0;
+  for (; done != n && static_cast<std::size_t>(top - bottom) >= w; ++done, out += w + 1) {
+    const auto pairFirst = static_cast<int>(top[1 - static_cast<std::ptrdiff_t>(w)] == '<');
+    copyBytes(out, top - w, w);
+    out[0] = static_cast<char>('|' - pairFirst * ('|' - '>'));
+    out[w] = '\n';
+    top -= w - 1 + static_cast<std::size_t>(pairFirst);
+    random::prefetchBelow<Producer>(top, bottom);
+  }
+  producer.consume(static_cast<std::size_t>(first - top));
+  return done;
+}
+
 // The same line as buildLine, for width ≥ 2, from draws made ahead. The
 // producer holds the line's bytes in order below its top; the line ends
 // either with a pair whose first draw-order byte "<" is the line's second

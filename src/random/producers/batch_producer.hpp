@@ -20,6 +20,9 @@ class BatchProducer {
   // For a plan of one or two steps per draw (size ≥ 2), starting at state g.
   BatchProducer(const DrawPlan& plan, StdGen g, Kernels kernels);
 
+  // A batch is made in this thread's caches: nothing to ask for early.
+  static constexpr std::size_t kPrefetchAhead = 0;
+
   const char* top() const { return top_; }
   std::size_t available() const { return static_cast<std::size_t>(top_ - bottom_); }
   void consume(std::size_t n) { top_ -= n; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "random/producers/draw_producer.hpp"
 #include "random/producers/drawing_threads.hpp"
 #include "random/std_gen.hpp"
 
@@ -15,16 +16,14 @@ class ThreadedProducer {
   explicit ThreadedProducer(std::unique_ptr<DrawingThreads> threads)
       : threads_(std::move(threads)) {}
 
+  // The slots are filled past the caches: their bytes are asked for early.
+  static constexpr std::size_t kPrefetchAhead = 1024;
+
   const char* top() const { return top_; }
   std::size_t available() const { return static_cast<std::size_t>(top_ - bottom_); }
-  // The slots are filled past the caches, so the bytes ahead are asked for
-  // early: without that every line would wait for memory in turn, as where
-  // a line ends depends on the bytes of the one before. Near the block's
-  // bottom the byte asked for is its first, never one below it.
   void consume(std::size_t n) {
     top_ -= n;
-    const std::size_t ahead = available() < kPrefetchAhead ? available() : kPrefetchAhead;
-    __builtin_prefetch(top_ - ahead);
+    prefetchBelow<ThreadedProducer>(top_, bottom_);
   }
   // Once the block in hand is used up: gives it back and takes the next.
   void refill();
@@ -32,7 +31,6 @@ class ThreadedProducer {
   StdGen state() const;
 
  private:
-  static constexpr std::size_t kPrefetchAhead = 1024;
   std::unique_ptr<DrawingThreads> threads_;
   std::uint64_t taken_ = 0;  // blocks taken so far; the one in hand is taken_ − 1
   // Before the first block, an empty range at a real address: copying none
