@@ -239,5 +239,45 @@ TEST(OutStreamLineSlot, SameWritesAsPutStrLn) {
   }
 }
 
+// lineRoom's count is the lines that lineSlot and commitLine append, one
+// after another, before the first hand-over; written there in a run and
+// counted by appendLines they leave the stream as the one-at-a-time twin.
+TEST(OutStreamLineRoom, HoldsTheLinesThatGoInBeforeAHandOver) {
+  const std::size_t widths[] = {1, 2, 79, 80, 4094, 4095, 8189, 8190};
+  const std::size_t pendings[] = {0, 1, 80, 81, 162, 4095, 8108, 8109, 8110, 8190, 8191};
+  for (const BufferingMode mode : kModes) {
+    for (const std::size_t w : widths) {
+      for (const std::size_t p : pendings) {
+        SCOPED_TRACE(::testing::Message()
+                     << (isLine(mode) ? "line" : "block") << " w=" << w << " p=" << p);
+        FakeSystem runSys(isLine(mode)), oneSys(isLine(mode));
+        OutStream run(runSys, "<stdout>"), one(oneSys, "<stdout>");
+        run.hPutStr(pattern(p));
+        one.hPutStr(pattern(p));
+        const OutStream::LineRoom room = run.lineRoom(w);
+        EXPECT_EQ(room.at, run.pendingBytes().data() + p);
+        std::string expected(one.pendingBytes());
+        std::size_t taken = 0;
+        for (;; ++taken) {
+          char* slot = one.lineSlot(w);
+          if (slot == nullptr) break;
+          std::memcpy(slot, pattern(w, taken).data(), w);
+          one.commitLine(w);
+          if (!oneSys.offers.empty()) break;
+          expected = one.pendingBytes();
+        }
+        ASSERT_EQ(room.lines, taken);
+        for (std::size_t i = 0; i < room.lines; ++i) {
+          std::memcpy(room.at + i * (w + 1), pattern(w, i).data(), w);
+          room.at[i * (w + 1) + w] = '\n';
+        }
+        run.appendLines(room.lines * (w + 1));
+        EXPECT_TRUE(runSys.offers.empty());
+        EXPECT_TRUE(run.pendingBytes() == expected);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarnel::io
