@@ -207,11 +207,14 @@ TEST(Interrupt, TwoInQuickSuccessionEndWithStatus252) {
   EXPECT_TRUE(sameBytes(o.out, firstLines(kWrite)));
 }
 
-// 100000000 = 12207 × 8192 + 256: once the first line's full blocks are out,
-// its last 256 columns and newline wait in the buffer while line 2 is built.
+// 5000000 = 610 × 8192 + 2880: once the first line's full blocks are out,
+// its last 2880 columns and newline wait in the buffer while line 2 is built.
+// Draws of three or more steps, one at a time, make building a line take
+// about a second, so the signal lands while line 2 is built even when this test is
+// slow to read (a line of one-step draws could be done and out first).
 TEST(Interrupt, WhileALineIsBuiltDropsWhatIsPending) {
-  constexpr std::size_t handedOver = 12207 * kWrite;
-  Child c({.args = {"100000000", "2", "3"}});
+  constexpr std::size_t handedOver = 610 * kWrite;
+  Child c({.args = {"5000000", "2", "1000000000000000000000"}});
   ASSERT_EQ(readAtLeast(c.stdoutFd(), handedOver).size(), handedOver);
   c.signal(SIGINT);
   const Outcome o = c.finish();
