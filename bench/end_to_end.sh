@@ -123,26 +123,25 @@ replayed() {
 }
 intoPipe() { sh -c "$toWc" "$q" "$@"; }
 
-# Median, least and greatest of a column of a variant's samples.
-stats() {
-  awk -v c="${2:-1}" '{ print $c }' "$work/$1" | sort -g | awk '
+# Median, least and greatest of the numbers on standard input, one a line.
+medianOf() {
+  sort -g | awk '
     { v[NR] = $1 }
     END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
 }
+# The same of a column of a variant's samples.
+stats() { awk -v c="${2:-1}" '{ print $c }' "$work/$1" | medianOf; }
 median() { stats "$@" | cut -d' ' -f1; }
 # "0.390 s (0.370 to 0.410)": a variant's wall (or other column) figure.
 secs() { stats "$@" | awk '{ printf "%.3f s (%.3f to %.3f)", $1, $2, $3 }'; }
 cpu() { median "$1" 2 | awk '{ printf "%.3f s", $1 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # The median of the ratios of two variants' samples taken in turn, run by
 # run (column 1 wall, 2 processor time): each pair ran minutes closer
 # together than the medians of the two sides did, so a host whose speed
 # drifts during a row moves this less than the ratio of the medians.
 pairedRatio() {
   paste -d' ' "$work/$1" "$work/$2" | awk -v c="${3:-1}" -v n="$(awk 'END { print NF }' "$work/$1")" \
-    '{ print $c / $(n + c) }' | sort -g | awk '
-    { v[NR] = $1 }
-    END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    '{ print $c / $(n + c) }' | medianOf | awk '{ printf "%.2f", $1 }'
 }
 rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.2f GB/s", b / s / 1e9 }'; }
 # met or missed: is every "value bound" pair within its bound (≤)?
@@ -160,7 +159,7 @@ row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
 skip() { row "$1" "skipped: $2" "" "" "" ""; }
 fresh() { for v in "$@"; do : >"$work/$v"; done; }
 # Interleaved samples of two commands, given as A... -- B..., as variants a
-# and b; then the ratio of their median wall times.
+# and b (wallRatio is then their paired ratio).
 pair() {
   local split
   for ((split = 1; split <= $#; split++)); do [[ ${!split} == -- ]] && break; done

@@ -3,7 +3,6 @@
 // and where threads cannot be had the run goes on without them.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -50,11 +49,6 @@ Outcome runGrid(const Grid& g, Launch extra = {}) {
   return run(extra);
 }
 
-int processorsHere() {
-  cpu_set_t set;
-  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
 // Tasks of a running process: its main thread and every thread it started.
 int tasksOf(pid_t pid) {
   DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
@@ -74,13 +68,10 @@ int tasksOfALongRun(Launch l, const char* freq = "3") {
   return tasksOf(c.pid());
 }
 
-// The freq values of every kind of draw that drawing threads make: one step,
-// two steps, and a negative freq of each.
-const char* const kThreadedFreqs[] = {"3", "-5", "2147483561", "4611685644765240720",
-                                      "-2147483560"};
-// Each of them with the most drawing threads it takes: four for one-step
-// draws, where the main thread is the bound beyond them, and eight for the
-// slower two-step draws.
+// A freq of each kind of draw that drawing threads make (one step, two
+// steps, and negative freqs of both), with the most drawing threads it
+// takes: four for one-step draws, where the main thread is the bound beyond
+// them, and eight for the slower two-step draws.
 const std::pair<const char*, int> kThreadCaps[] = {
     {"3", 4},          {"-5", 4}, {"1000", 4}, {"2147483561", 8}, {"4611685644765240720", 8},
     {"-2147483560", 8}};

@@ -3,7 +3,6 @@
 // before the first was acted on ends the process at once, silently.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -39,11 +38,6 @@ std::string firstLines(std::size_t bytes, const char* freq = "3") {
   return pinnedGrid("127", std::to_string(bytes / kWrite * kLinesPerWrite), freq);
 }
 
-bool oneProcessor() {
-  cpu_set_t set;
-  return ::sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < 2;
-}
-
 void expectInterrupted(const Outcome& o) {
   EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(o.status, 252);
@@ -74,7 +68,7 @@ TEST(Interrupt, DuringALongRunIntoAPipeEndsAfterWholeWrites) {
 // too. The preload raises SIGINT as that wait begins and logs how much was
 // written by then: nothing more may arrive, and the run ends within the bound.
 TEST(Interrupt, WhileTheMainThreadWaitsForABlock) {
-  if (oneProcessor()) GTEST_SKIP() << "one processor: no drawing threads here";
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
   for (const char* freq : {"3", "4611685644765240720"}) {
     for (const int processors : {2, 4}) {
       SCOPED_TRACE(std::string(freq) + ", " + std::to_string(processors) + " processors");
@@ -102,7 +96,7 @@ TEST(Interrupt, WhileTheMainThreadWaitsForABlock) {
 // Past the held blocks the main thread makes every block itself: an
 // interrupt then, wherever it lands, ends the run with whole writes.
 TEST(Interrupt, WhileTheMainThreadMakesTheBlocksItself) {
-  if (oneProcessor()) GTEST_SKIP() << "one processor: no drawing threads here";
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
   for (const char* freq : {"3", "4611685644765240720"}) {
     SCOPED_TRACE(freq);
     Launch l = longRun(freq);

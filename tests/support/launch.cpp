@@ -226,4 +226,9 @@ std::vector<std::string> pinnedClocks(long seconds, long cpuMicros) {
                        .systemMicros = system});
 }
 
+int processorsHere() {
+  cpu_set_t set;
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+}
+
 }  // namespace quarnel::test

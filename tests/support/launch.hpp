@@ -71,6 +71,10 @@ inline Outcome run(const Launch& launch) {
   return Child(launch).finish();
 }
 
+// The processors the test itself may run on (its affinity mask), at least 1:
+// what Launch::processors confines a child within.
+int processorsHere();
+
 // The clock readings the preload library pins for the program's first draw.
 struct Clocks {
   long seconds = 0;       // gettimeofday
