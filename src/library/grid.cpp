@@ -4,32 +4,30 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "base/interrupt.hpp"
+#include "grid/counts.hpp"
+#include "grid/first_draw.hpp"
+#include "grid/grid_lines.hpp"
 #include "io/out_stream.hpp"
 #include "library/caller_output.hpp"
 #include "library/failures.hpp"
-#include "main/counts.hpp"
-#include "main/first_draw.hpp"
-#include "main/lines/line_budget.hpp"
-#include "main/lines/line_sources.hpp"
 #include "quarnel/quarnel.hpp"
 
 namespace quarnel {
 namespace {
 
-// The source of the grid, by the steps of the program's first draw, with
-// the state in place of the clocks' and `threads` drawing threads where
-// they can serve. A grid has no end, so its threads are never told one.
+// The lines of the grid, by the steps of the program's first draw, with
+// the state in place of the clocks' and up to `threads` drawing threads
+// where they pay, as the program's rule takes them. A grid has no end, so
+// its threads are never told one.
 template <class Freq>
-std::unique_ptr<LineSource> gridSource(const LineWidth& width, const Freq& freq, State start,
-                                       int threads) {
+GridLines gridLines(const LineWidth& width, const Freq& freq, State start, int threads) {
   const random::StdGen gen{start.first(), start.second()};
-  if (!takesDraws(width)) return undrawnLines(lineMemory(width), width.columns, gen);
-  DrawingStart drawing = startDrawing(width, freq);
-  return drawnLines(std::move(drawing.line), width.columns, std::move(drawing.plan), gen,
-                    LineBudget{true, 0}, threads > 0 ? threads : 0);
+  if (!takesDraws(width)) return GridLines::undrawn(width, gen);
+  return GridLines(width.columns, startDrawing(width, freq), gen, LineBudget{true, 0}, threads);
 }
 
 }  // namespace
@@ -44,7 +42,7 @@ struct Grid::Impl {
     library::translated([&] {
       const StopScope scope(output.stop());
       const LineWidth lineWidth = readWidth();
-      source = gridSource(lineWidth, freq, state, threads);
+      grid.emplace(gridLines(lineWidth, freq, state, threads));
       width = lineWidth.columns;
     });
   }
@@ -53,7 +51,7 @@ struct Grid::Impl {
   void lines(std::uint64_t count) {
     library::translated([&] {
       const StopScope scope(output.stop());
-      source->writeLines(out, count);
+      grid->write(out, count);
       out.hFlush();
     });
   }
@@ -61,7 +59,7 @@ struct Grid::Impl {
   library::CallerOutput output;
   io::OutStream out;
   std::size_t width = 0;
-  std::unique_ptr<LineSource> source;
+  std::optional<GridLines> grid;
 };
 
 Grid::Grid(std::size_t width, std::string_view freq, State start, GridOptions options)
@@ -109,7 +107,7 @@ void Grid::send(std::uint64_t count, Sink sink, void* context) {
 }
 
 State Grid::state() const {
-  const random::StdGen g = impl_->source->state();
+  const random::StdGen g = impl_->grid->state();
   return State::fromComponents(g.s1, g.s2);
 }
 

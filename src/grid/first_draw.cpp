@@ -1,4 +1,4 @@
-#include "main/first_draw.hpp"
+#include "grid/first_draw.hpp"
 
 #include <utility>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "main/lines/build_line.hpp"
-#include "main/lines/one_at_a_time_draws.hpp"
-#include "main/lines/take_line.hpp"
+#include "grid/build_line.hpp"
+#include "grid/one_at_a_time_draws.hpp"
+#include "grid/take_line.hpp"
 #include "random/draw.hpp"
 #include "random/engine/blocks.hpp"
 #include "random/engine/engine_cases.hpp"

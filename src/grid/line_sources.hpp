@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "grid/line_budget.hpp"
 #include "io/out_stream.hpp"
-#include "main/lines/line_budget.hpp"
 #include "random/draw.hpp"
 #include "random/std_gen.hpp"
 
@@ -29,10 +29,11 @@ std::unique_ptr<LineSource> undrawnLines(std::unique_ptr<char[]> line, std::size
 
 // Lines of `width` ≥ 2 columns in `line`, the memory of one, from draws by
 // `plan` that start at generator state `start`: a run of
-// `budget` lines that may take up to `drawingThreads` threads to draw. The
-// producer of the draws is chosen here, by the rule of producer_rule.hpp.
+// `budget` lines, for which up to `spareThreads` threads could draw. The
+// producer of the draws and its threads are chosen here, by the rule of
+// producer_rule.hpp.
 std::unique_ptr<LineSource> drawnLines(std::unique_ptr<char[]> line, std::size_t width,
                                        random::DrawPlan plan, random::StdGen start,
-                                       LineBudget budget, int drawingThreads);
+                                       LineBudget budget, int spareThreads);
 
 }  // namespace quarnel

@@ -1,12 +1,12 @@
-#include "main/lines/line_sources.hpp"
+#include "grid/line_sources.hpp"
 
 #include <cstring>
 
 #include "base/interrupt.hpp"
-#include "main/lines/build_line.hpp"
-#include "main/lines/one_at_a_time_draws.hpp"
-#include "main/lines/producer_rule.hpp"
-#include "main/lines/take_line.hpp"
+#include "grid/build_line.hpp"
+#include "grid/one_at_a_time_draws.hpp"
+#include "grid/producer_rule.hpp"
+#include "grid/take_line.hpp"
 #include "random/engine/blocks.hpp"
 #include "random/jumps.hpp"
 #include "random/producers/batch_producer.hpp"
@@ -124,12 +124,14 @@ std::unique_ptr<LineSource> undrawnLines(std::unique_ptr<char[]> line, std::size
 
 std::unique_ptr<LineSource> drawnLines(std::unique_ptr<char[]> line, std::size_t width,
                                        random::DrawPlan plan, random::StdGen start,
-                                       LineBudget budget, int drawingThreads) {
+                                       LineBudget budget, int spareThreads) {
   // freq 1: every draw gives 0, a pair for each two columns.
   if (outcomeKnown(plan))
     return std::make_unique<ConstantLines>(std::move(line), width, start, width / 2);
   if (!drawnAhead(plan))
     return std::make_unique<PerDrawLines>(std::move(line), width, std::move(plan), start);
+  const int drawingThreads =
+      threadsWouldPay(width, plan, budget) ? cappedThreads(spareThreads, plan) : 0;
   if (drawingThreads > 0) {
     if (auto threads =
             random::DrawingThreads::start(random::BlockMaker(plan, start, random::bestKernels()),

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "args/scale.hpp"
-#include "main/counts.hpp"
+#include "grid/counts.hpp"
 #include "random/draw.hpp"
 
 namespace quarnel {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "main/lines/line_budget.hpp"
+#include "grid/line_budget.hpp"
 #include "random/draw.hpp"
 
 namespace quarnel {
@@ -20,6 +20,11 @@ bool drawnAhead(const random::DrawPlan& plan);
 // draws made ahead, whose outcome is not known, and a large enough output;
 // below it the run is over before they would pay for their start.
 bool threadsWouldPay(std::size_t width, const random::DrawPlan& plan, LineBudget budget);
+
+// The drawing threads that pay for draws by this plan out of `spare` that
+// could be had: more of them than the cap only take processors (and memory
+// bandwidth) from the main thread.
+int cappedThreads(int spare, const random::DrawPlan& plan);
 
 // The drawing threads for a count of processors that the run may use: every
 // one but the main thread's, up to where more of them stop paying for

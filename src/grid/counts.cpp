@@ -1,4 +1,4 @@
-#include "main/counts.hpp"
+#include "grid/counts.hpp"
 
 #include <climits>
 #include <new>

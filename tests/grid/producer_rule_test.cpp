@@ -1,7 +1,7 @@
 // The rule that picks a producer: drawing threads only where the output is
 // large enough, one per processor beside the main thread's, and never a
 // block past those of the run's last draw.
-#include "main/lines/producer_rule.hpp"
+#include "grid/producer_rule.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "args/scale.hpp"
-#include "main/lines/line_budget.hpp"
+#include "grid/line_budget.hpp"
 
 namespace quarnel {
 

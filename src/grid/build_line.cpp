@@ -1,4 +1,4 @@
-#include "main/lines/build_line.hpp"
+#include "grid/build_line.hpp"
 
 #include "base/interrupt.hpp"
 

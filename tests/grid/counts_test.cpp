@@ -1,6 +1,6 @@
 // Widths and heights as the run needs them, from their literals: a line's
 // memory or the request that reports it, and a count taken off in pieces.
-#include "main/counts.hpp"
+#include "grid/counts.hpp"
 
 #include <gtest/gtest.h>
 

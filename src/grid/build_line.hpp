@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-#include "main/lines/one_at_a_time_draws.hpp"
+#include "grid/one_at_a_time_draws.hpp"
 
 namespace quarnel {
 

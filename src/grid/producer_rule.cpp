@@ -1,4 +1,4 @@
-#include "main/lines/producer_rule.hpp"
+#include "grid/producer_rule.hpp"
 
 #include "random/engine/blocks.hpp"
 #include "random/producers/drawing_threads.hpp"
@@ -41,11 +41,14 @@ bool threadsWouldPay(std::size_t width, const random::DrawPlan& plan, LineBudget
          saturatedProduct(width, linesOf(budget)) >= kThreadedColumns;
 }
 
+int cappedThreads(int spare, const random::DrawPlan& plan) {
+  const int cap = plan.steps == 1 ? kOneStepThreads : random::DrawingThreads::kMaxThreads;
+  return spare < 0 ? 0 : spare < cap ? spare : cap;
+}
+
 int drawingThreadCount(int processors, const random::DrawPlan& plan) {
   // One processor is the main thread's.
-  const int spared = processors > 1 ? processors - 1 : 0;
-  const int cap = plan.steps == 1 ? kOneStepThreads : random::DrawingThreads::kMaxThreads;
-  return spared < cap ? spared : cap;
+  return cappedThreads(processors > 1 ? processors - 1 : 0, plan);
 }
 
 std::uint64_t blockLimit(std::size_t width, LineBudget budget) {
