@@ -61,6 +61,7 @@ class QUARNEL_API Error : public std::runtime_error {
     Negative,     // a count below zero: "<name> must not be negative"
     OutOfMemory,  // a value or a line too large to hold
     Clock,        // the wall clock could not be read
+    System,       // another call to the system refused
   };
   Error(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
   Kind kind() const noexcept { return kind_; }

@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <cstring>
 
-#include "base/interrupt.hpp"
+#include "base/shutdown_handler.hpp"
 
 namespace quarnel {
 namespace {

@@ -1,11 +1,46 @@
 // The SIGINT handler, its installation and the interrupt's ending: the
 // process frame's alone.
+#include "base/shutdown_handler.hpp"
+
 #include <unistd.h>
 
-#include "base/interrupt.hpp"
+#include <atomic>
+
 #include "base/report_line.hpp"
 
 namespace quarnel {
+
+volatile std::sig_atomic_t interrupted = 0;
+thread_local constinit volatile std::sig_atomic_t pureWorkDepth = 0;
+
+namespace {
+
+void checkInterrupt() {
+  if (interrupted) actOnInterrupt();
+}
+
+class InterruptCheck final : public StopCheck {
+ public:
+  void checkpoint() override { checkInterrupt(); }
+  void enterPureWork() override {
+    pureWorkDepth = pureWorkDepth + 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    checkInterrupt();
+  }
+  // A destructor's checkpoint: the flag alone.
+  void leavePureWork() noexcept override {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pureWorkDepth = pureWorkDepth - 1;
+    checkInterrupt();
+  }
+};
+
+}  // namespace
+
+StopCheck& interruptCheck() {
+  static constinit InterruptCheck check;
+  return check;
+}
 
 void actOnInterrupt() {
   leavePureWorkForReport();

@@ -7,7 +7,6 @@
 
 #include "args/read.hpp"
 #include "base/failure.hpp"
-#include "base/out_of_memory.hpp"
 
 namespace quarnel {
 
@@ -15,7 +14,8 @@ using args::atLeastTwoToThe;
 
 args::Scaled readCount(std::string_view text, const char* name) {
   args::Scaled value = args::readScaled(text);
-  if (value.mantissa < 0) throw ErrorCall{std::string(name) + " must not be negative"};
+  if (value.mantissa < 0)
+    throw ErrorCall{std::string(name) + " must not be negative", ErrorCall::Kind::Negative};
   return value;
 }
 
@@ -36,11 +36,11 @@ LineWidth lineWidth(std::size_t columns) {
 }
 
 std::unique_ptr<char[]> lineMemory(const LineWidth& width) {
-  if (width.refused != 0) outOfMemory(width.refused);
+  if (width.refused != 0) throw MemoryRefused{width.refused};
   // The nothrow form, so that a refusal comes here whoever replaced
   // operator new, or did not.
   std::unique_ptr<char[]> line(new (std::nothrow) char[width.columns]);
-  if (!line) outOfMemory(width.columns);
+  if (!line) throw MemoryRefused{width.columns};
   return line;
 }
 

@@ -26,7 +26,7 @@ LineWidth lineWidth(const args::Scaled& width);
 // The same for a width already a machine integer.
 LineWidth lineWidth(std::size_t columns);
 
-// The memory of one line, or the out-of-memory ending when it cannot be had.
+// The memory of one line; throws MemoryRefused when it cannot be had.
 std::unique_ptr<char[]> lineMemory(const LineWidth& width);
 
 // The lines still to be written, exact however large. A count too large for

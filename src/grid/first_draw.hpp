@@ -25,8 +25,8 @@ struct DrawingStart {
 // For lines that take draws: freq's syntax, then whether its value can be
 // built at all, then the line's memory, then freq's value and the plan of
 // the draws. A line that cannot be held ends the work before that value,
-// which may be long work, is built for nothing. A refusal of memory goes to
-// outOfMemory.
+// which may be long work, is built for nothing. A refusal of memory throws
+// MemoryRefused.
 DrawingStart startDrawing(const LineWidth& width, std::string_view freqText);
 // The same from freq's literal, its syntax already read.
 DrawingStart startDrawing(const LineWidth& width, const args::Scaled& freq);

@@ -22,7 +22,7 @@ GridLines::GridLines(GridLines&&) noexcept = default;
 GridLines& GridLines::operator=(GridLines&&) noexcept = default;
 GridLines::~GridLines() = default;
 
-void GridLines::write(io::OutStream& out, std::uint64_t count) {
+void GridLines::write(io::LineOutput& out, std::uint64_t count) {
   source_->writeLines(out, count);
 }
 

@@ -8,7 +8,7 @@
 #include "grid/counts.hpp"
 #include "grid/first_draw.hpp"
 #include "grid/line_budget.hpp"
-#include "io/out_stream.hpp"
+#include "io/line_output.hpp"
 #include "random/std_gen.hpp"
 
 namespace quarnel {
@@ -33,7 +33,7 @@ class GridLines {
   ~GridLines();
 
   // The next `count` lines, each followed by its newline, into `out`.
-  void write(io::OutStream& out, std::uint64_t count);
+  void write(io::LineOutput& out, std::uint64_t count);
   // The state after the draws of the lines written so far, as drawing them
   // one at a time would have left it.
   random::StdGen state() const;

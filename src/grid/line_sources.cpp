@@ -16,6 +16,27 @@
 namespace quarnel {
 namespace {
 
+// Every route of a line into the output: whole lines in place while the
+// output has room for them, and, where it has none, one line made in the
+// line's own memory and handed over. A Maker makes 1 to n lines at `at`,
+// each followed by its newline, and returns how many (lines), or one line
+// without its newline and returns where it is (line).
+template <class Maker>
+void writeLines(io::LineOutput& out, std::size_t width, Maker& maker, std::uint64_t count) {
+  while (count != 0) {
+    const io::LineOutput::Room room = out.lineRoom(width);
+    if (room.lines == 0) {
+      out.handOverLine(maker.line(width), width);
+      --count;
+      continue;
+    }
+    const std::size_t most = room.lines < count ? room.lines : static_cast<std::size_t>(count);
+    const std::size_t done = maker.lines(room.at, width, most);
+    out.commitLines(done, width);
+    count -= done;
+  }
+}
+
 // Lines that never vary: width 0 or 1 (no draws), or freq 1, where every
 // draw gives 0 and a line is all pairs after a bar for an odd width. Those
 // draws are not made at all: their outcome is known, and the state after
@@ -40,18 +61,43 @@ class ConstantLines final : public LineSource {
       checkpoint();
       std::memcpy(pairs + done, pairs, length - done < kBlock ? length - done : kBlock);
     }
+    // Short lines are copied many at a time, from copies of the line with
+    // their newlines that fill up to a buffer's worth.
+    patternLines_ = kPatternBytes / (width + 1);
+    if (patternLines_ > 1) {
+      pattern_.reset(new char[patternLines_ * (width + 1)]);
+      for (std::size_t i = 0; i < patternLines_; ++i) {
+        std::memcpy(pattern_.get() + i * (width + 1), line_.get(), width);
+        pattern_[i * (width + 1) + width] = '\n';
+      }
+    }
   }
-  void writeLines(io::OutStream& out, std::uint64_t count) override {
-    out.putStrLnRepeated({line_.get(), width_}, count);
+  void writeLines(io::LineOutput& out, std::uint64_t count) override {
+    quarnel::writeLines(out, width_, *this, count);
     state_ = random::advance(state_, drawsPerLine_, count);
   }
   random::StdGen state() const override { return state_; }
 
+  std::size_t lines(char* at, std::size_t width, std::size_t n) const {
+    if (patternLines_ <= 1) {
+      std::memcpy(at, line_.get(), width);
+      at[width] = '\n';
+      return 1;
+    }
+    const std::size_t k = n < patternLines_ ? n : patternLines_;
+    std::memcpy(at, pattern_.get(), k * (width + 1));
+    return k;
+  }
+  const char* line(std::size_t) const { return line_.get(); }
+
  private:
+  static constexpr std::size_t kPatternBytes = 8192;
   std::unique_ptr<char[]> line_;
   std::size_t width_;
   random::StdGen state_;
   std::uint64_t drawsPerLine_;
+  std::size_t patternLines_;
+  std::unique_ptr<char[]> pattern_;
 };
 
 // Lines from one- or two-step draws made ahead by a producer, in batches here
@@ -63,30 +109,23 @@ class ProducedLines final : public LineSource {
  public:
   ProducedLines(std::unique_ptr<char[]> line, std::size_t width, Producer producer)
       : width_(width), line_(std::move(line)), producer_(std::move(producer)) {}
-  void writeLines(io::OutStream& out, std::uint64_t count) override {
-    const std::size_t w = width_;
-    while (count != 0) {
-      // Whole lines in a run, while the output buffer and the producer's
-      // bytes in hand both hold them.
-      const io::OutStream::LineRoom room = out.lineRoom(w);
-      const std::size_t fit = room.lines < count ? room.lines : static_cast<std::size_t>(count);
-      if (const std::size_t done = takeWholeLines(room.at, w, fit, producer_)) {
-        out.appendLines(done * (w + 1));
-        count -= done;
-        continue;
-      }
-      // A line that spans a refill, or meets the end of the buffer.
-      if (char* slot = out.lineSlot(w)) {
-        takeLine(slot, w, producer_);
-        out.commitLine(w);
-      } else {
-        takeLine(line_.get(), w, producer_);
-        out.putStrLn({line_.get(), w});
-      }
-      --count;
-    }
+  void writeLines(io::LineOutput& out, std::uint64_t count) override {
+    quarnel::writeLines(out, width_, *this, count);
   }
   random::StdGen state() const override { return producer_.state(); }
+
+  // Whole lines in a run, while the producer's bytes in hand hold them;
+  // else one that spans a refill.
+  std::size_t lines(char* at, std::size_t width, std::size_t n) {
+    if (const std::size_t done = takeWholeLines(at, width, n, producer_)) return done;
+    takeLine(at, width, producer_);
+    at[width] = '\n';
+    return 1;
+  }
+  const char* line(std::size_t width) {
+    takeLine(line_.get(), width, producer_);
+    return line_.get();
+  }
 
  private:
   std::size_t width_;
@@ -101,13 +140,20 @@ class PerDrawLines final : public LineSource {
   PerDrawLines(std::unique_ptr<char[]> line, std::size_t width, random::DrawPlan plan,
                random::StdGen start)
       : width_(width), line_(std::move(line)), draws_(std::move(plan), start) {}
-  void writeLines(io::OutStream& out, std::uint64_t count) override {
-    for (; count != 0; --count) {
-      buildLine(line_.get(), width_, draws_);
-      out.putStrLn({line_.get(), width_});
-    }
+  void writeLines(io::LineOutput& out, std::uint64_t count) override {
+    quarnel::writeLines(out, width_, *this, count);
   }
   random::StdGen state() const override { return draws_.state(); }
+
+  std::size_t lines(char* at, std::size_t width, std::size_t) {
+    buildLine(at, width, draws_);
+    at[width] = '\n';
+    return 1;
+  }
+  const char* line(std::size_t width) {
+    buildLine(line_.get(), width, draws_);
+    return line_.get();
+  }
 
  private:
   std::size_t width_;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "grid/line_budget.hpp"
-#include "io/out_stream.hpp"
+#include "io/line_output.hpp"
 #include "random/draw.hpp"
 #include "random/std_gen.hpp"
 
@@ -15,7 +15,7 @@ class LineSource {
  public:
   virtual ~LineSource() = default;
   // The next `count` lines.
-  virtual void writeLines(io::OutStream& out, std::uint64_t count) = 0;
+  virtual void writeLines(io::LineOutput& out, std::uint64_t count) = 0;
   // The generator state after the draws of the lines written so far, as
   // drawing them one at a time would have left it. The program never needs
   // it; the library hands it out.

@@ -17,10 +17,6 @@ WriteResult PosixSystem::write(const char* data, std::size_t size) {
   return {n, n < 0 ? errno : 0};
 }
 
-void PosixSystem::checkpoint() {
-  quarnel::checkpoint();
-}
-
 // Waits for the descriptor to take data again. A signal ends the wait early
 // so that the run can act on it; any other answer, ready or not, lets the
 // caller try the write again and see for itself.

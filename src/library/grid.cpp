@@ -11,9 +11,11 @@
 #include "grid/counts.hpp"
 #include "grid/first_draw.hpp"
 #include "grid/grid_lines.hpp"
+#include "io/line_output.hpp"
 #include "io/out_stream.hpp"
 #include "library/caller_output.hpp"
 #include "library/failures.hpp"
+#include "library/token_stop.hpp"
 #include "quarnel/quarnel.hpp"
 
 namespace quarnel {
@@ -33,30 +35,34 @@ GridLines gridLines(const LineWidth& width, const Freq& freq, State start, int t
 }  // namespace
 
 struct Grid::Impl {
-  explicit Impl(GridOptions options) : output(std::move(options.stop)), out(output, "<grid>") {}
+  explicit Impl(GridOptions options) : stop(std::move(options.stop)), out(sink, "<grid>") {}
 
   // `freq` is its text or its literal; the text is read only where lines
   // take draws, as the program reads it.
   template <class ReadWidth, class Freq>
   void start(ReadWidth readWidth, const Freq& freq, State state, int threads) {
     library::translated([&] {
-      const StopScope scope(output.stop());
+      const StopCheckScope scope(stop);
       const LineWidth lineWidth = readWidth();
       grid.emplace(gridLines(lineWidth, freq, state, threads));
       width = lineWidth.columns;
     });
   }
 
-  // The next `count` lines into the output's target of the moment.
-  void lines(std::uint64_t count) {
+  // The next `count` lines into `to`, and then what `to` holds back.
+  template <class Flush>
+  void write(io::LineOutput& to, std::uint64_t count, Flush flush) {
     library::translated([&] {
-      const StopScope scope(output.stop());
-      grid->write(out, count);
-      out.hFlush();
+      const StopCheckScope scope(stop);
+      grid->write(to, count);
+      flush();
     });
   }
 
-  library::CallerOutput output;
+  library::TokenStop stop;
+  // Lines sent to a sink go through the program's output buffer, so that
+  // the sink sees the program's hand-overs.
+  library::CallerSink sink;
   io::OutStream out;
   std::size_t width = 0;
   std::optional<GridLines> grid;
@@ -88,8 +94,8 @@ std::size_t Grid::width() const noexcept {
 
 std::uint64_t Grid::fill(std::span<char> out) {
   const std::uint64_t count = out.size() / lineSize();
-  impl_->output.intoBuffer(out);
-  impl_->lines(count);
+  library::CallerMemory memory(out);
+  impl_->write(memory, count, [] {});
   return count;
 }
 
@@ -102,8 +108,8 @@ std::string Grid::take(std::uint64_t count) {
 }
 
 void Grid::send(std::uint64_t count, Sink sink, void* context) {
-  impl_->output.intoSink(sink, context);
-  impl_->lines(count);
+  impl_->sink.to(sink, context);
+  impl_->write(impl_->out, count, [&] { impl_->out.hFlush(); });
 }
 
 State Grid::state() const {

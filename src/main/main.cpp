@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "base/gmp_allocator.hpp"
-#include "base/interrupt.hpp"
+#include "base/out_of_memory.hpp"
 #include "base/report_line.hpp"
+#include "base/shutdown_handler.hpp"
 #include "main/report.hpp"
 #include "main/run.hpp"
 #include "main/stack.hpp"
@@ -25,6 +26,7 @@ std::vector<std::string_view> getArgs(int argc, char** argv) {
 // process ends with status 0. A flush that fails is reported like any other
 // failed write: output that never arrived is not a success.
 [[noreturn]] void runMainIO(const std::vector<std::string_view>& args) {
+  const StopCheckScope interrupt(interruptCheck());
   io::LazyOutStream& out = stdoutStream();
   try {
     run(args, out);
@@ -34,6 +36,8 @@ std::vector<std::string_view> getArgs(int argc, char** argv) {
     topHandler(e, out);
   } catch (const io::IOException& e) {
     topHandler(e, out);
+  } catch (const MemoryRefused& e) {
+    outOfMemory(e.requested);
   }
   ::_exit(0);
 }

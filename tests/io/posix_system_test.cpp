@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "base/interrupt.hpp"
+#include "base/shutdown_handler.hpp"
 #include "support/descriptors.hpp"
 
 namespace quarnel::io {
@@ -28,13 +28,14 @@ TEST(PosixSystem, WritesToThePipeAndIsNoTerminal) {
   char buf[8] = {};
   ASSERT_EQ(::read(p.ours.get(), buf, sizeof buf), 3);
   EXPECT_EQ(std::string(buf, 3), "abc");
-  // Its checkpoint is the run's: nothing without an interrupt, the end of
-  // the process with one.
-  sys.checkpoint();
+  // The run's checkpoint: nothing without an interrupt, the end of the
+  // process with one.
+  const StopCheckScope scope(interruptCheck());
+  checkpoint();
   EXPECT_EXIT(
       {
         interrupted = 1;
-        sys.checkpoint();
+        checkpoint();
       },
       ::testing::ExitedWithCode(252), "^quarnel: interrupted\n$");
 }

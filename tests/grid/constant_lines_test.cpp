@@ -1,17 +1,32 @@
-// Lines that never vary are written in bulk; the system must see the very
-// same calls as for one putStrLn per line, failures included.
+// Lines that never vary (no draws, or freq 1) are written many at a time;
+// the system must see the very same calls as for one putStrLn per line,
+// failures included.
 #include <errno.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "grid/first_draw.hpp"
+#include "grid/grid_lines.hpp"
 #include "io/fake_system.hpp"
 #include "io/io_error.hpp"
 #include "io/out_stream.hpp"
 
 namespace quarnel::io::test {
 namespace {
+
+// The grid of lines of `width` columns that never vary, and its line.
+GridLines constantLines(std::size_t width) {
+  const LineWidth w = lineWidth(width);
+  if (!takesDraws(w)) return GridLines::undrawn(w, random::StdGen{1, 1});
+  return GridLines(width, startDrawing(w, "1"), random::StdGen{1, 1}, LineBudget{true, 0}, 0);
+}
+std::string constantLine(std::size_t width) {
+  std::string line(width % 2, '|');
+  for (std::size_t i = 0; i < width / 2; ++i) line += "><";
+  return line;
+}
 
 struct Result {
   std::vector<std::string> offers;
@@ -34,9 +49,9 @@ Result write(bool terminal, std::size_t lead, std::size_t width, std::uint64_t c
   Result r;
   try {
     out.putStrLn(pattern(lead));
-    const std::string line = pattern(width, 3);
+    const std::string line = constantLine(width);
     if (bulk) {
-      out.putStrLnRepeated(line, count);
+      constantLines(width).write(out, count);
     } else {
       for (std::uint64_t i = 0; i < count; ++i) out.putStrLn(line);
     }
