@@ -1,9 +1,9 @@
-#include "main/report.hpp"
+#include "frame/report.hpp"
 
 #include <unistd.h>
 
 #include "base/interrupt.hpp"
-#include "base/report_line.hpp"
+#include "frame/report_line.hpp"
 
 namespace quarnel {
 namespace {

@@ -1,10 +1,10 @@
-#include "base/report_line.hpp"
+#include "frame/report_line.hpp"
 
 #include <sys/uio.h>
 #include <unistd.h>
 #include <cstring>
 
-#include "base/shutdown_handler.hpp"
+#include "frame/shutdown_handler.hpp"
 
 namespace quarnel {
 namespace {

@@ -1,10 +1,10 @@
-#include "base/gmp_allocator.hpp"
+#include "frame/gmp_allocator.hpp"
 
 #include <gmp.h>
 
 #include <cstdlib>
 
-#include "base/out_of_memory.hpp"
+#include "frame/out_of_memory.hpp"
 
 namespace quarnel {
 namespace {

@@ -1,6 +1,6 @@
 // The processors a run may use: the texts of the cgroup files as the kernel
 // writes them, and a folder laid out as a cgroup root.
-#include "main/processors.hpp"
+#include "frame/processors.hpp"
 
 #include <gtest/gtest.h>
 #include <sched.h>

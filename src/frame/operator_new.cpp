@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "base/out_of_memory.hpp"
+#include "frame/out_of_memory.hpp"
 
 namespace quarnel {
 namespace {

@@ -4,14 +4,14 @@
 #include <string_view>
 #include <vector>
 
-#include "base/gmp_allocator.hpp"
-#include "base/out_of_memory.hpp"
-#include "base/report_line.hpp"
-#include "base/shutdown_handler.hpp"
-#include "main/report.hpp"
-#include "main/run.hpp"
-#include "main/stack.hpp"
-#include "main/streams.hpp"
+#include "frame/gmp_allocator.hpp"
+#include "frame/out_of_memory.hpp"
+#include "frame/report.hpp"
+#include "frame/report_line.hpp"
+#include "frame/run.hpp"
+#include "frame/shutdown_handler.hpp"
+#include "frame/stack.hpp"
+#include "frame/streams.hpp"
 
 namespace quarnel {
 namespace {

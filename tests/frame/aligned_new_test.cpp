@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "base/out_of_memory.hpp"
+#include "frame/out_of_memory.hpp"
 
 #ifdef QUARNEL_SANITIZED
 // A refusal must come back to the allocation function under the sanitizer

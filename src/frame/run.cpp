@@ -1,15 +1,15 @@
-#include "main/run.hpp"
+#include "frame/run.hpp"
 
 #include <climits>
 #include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "frame/processors.hpp"
 #include "grid/counts.hpp"
 #include "grid/first_draw.hpp"
 #include "grid/grid_lines.hpp"
 #include "grid/producer_rule.hpp"
-#include "main/processors.hpp"
 #include "random/the_std_gen.hpp"
 
 namespace quarnel {

@@ -1,4 +1,4 @@
-#include "io/posix_system.hpp"
+#include "frame/posix_system.hpp"
 
 #include <poll.h>
 #include <unistd.h>

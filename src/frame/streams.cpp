@@ -1,8 +1,8 @@
-#include "main/streams.hpp"
+#include "frame/streams.hpp"
 
 #include <unistd.h>
 
-#include "io/posix_system.hpp"
+#include "frame/posix_system.hpp"
 
 namespace quarnel {
 

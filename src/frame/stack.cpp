@@ -1,10 +1,10 @@
-#include "main/stack.hpp"
+#include "frame/stack.hpp"
 
 #include <pthread.h>
 #include <sys/resource.h>
 #include <csignal>
 
-#include "base/out_of_memory.hpp"
+#include "frame/out_of_memory.hpp"
 
 namespace quarnel {
 namespace {

@@ -1,4 +1,4 @@
-#include "main/processors.hpp"
+#include "frame/processors.hpp"
 
 #include <fcntl.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "io/posix_system.hpp"
+#include "frame/posix_system.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "base/shutdown_handler.hpp"
+#include "frame/shutdown_handler.hpp"
 #include "support/descriptors.hpp"
 
 namespace quarnel::io {

@@ -1,12 +1,12 @@
 // The SIGINT handler, its installation and the interrupt's ending: the
 // process frame's alone.
-#include "base/shutdown_handler.hpp"
+#include "frame/shutdown_handler.hpp"
 
 #include <unistd.h>
 
 #include <atomic>
 
-#include "base/report_line.hpp"
+#include "frame/report_line.hpp"
 
 namespace quarnel {
 

@@ -1,9 +1,9 @@
 // The program's out-of-memory ending.
-#include "base/out_of_memory.hpp"
+#include "frame/out_of_memory.hpp"
 
 #include <unistd.h>
 
-#include "base/report_line.hpp"
+#include "frame/report_line.hpp"
 
 namespace quarnel {
 
