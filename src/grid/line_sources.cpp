@@ -45,7 +45,7 @@ class ConstantLines final : public LineSource {
  public:
   ConstantLines(std::unique_ptr<char[]> line, std::size_t width, random::StdGen start,
                 std::uint64_t drawsPerLine)
-      : line_(std::move(line)), width_(width), state_(start), drawsPerLine_(drawsPerLine) {
+      : line_(std::move(line)), width_(width), start_(start), drawsPerLine_(drawsPerLine) {
     char* pairs = line_.get() + width % 2;
     if (width % 2) line_[0] = '|';
     // One block of pairs, then copies of it: a long line is long work, so
@@ -72,11 +72,17 @@ class ConstantLines final : public LineSource {
       }
     }
   }
+  // The lines written are counted, and the jump made only when the state is
+  // asked for, which the program never does.
   void writeLines(io::LineOutput& out, std::uint64_t count) override {
     quarnel::writeLines(out, width_, *this, count);
-    state_ = random::advance(state_, drawsPerLine_, count);
+    if (count > UINT64_MAX - written_) {
+      start_ = random::advance(start_, drawsPerLine_, written_);
+      written_ = 0;
+    }
+    written_ += count;
   }
-  random::StdGen state() const override { return state_; }
+  random::StdGen state() const override { return random::advance(start_, drawsPerLine_, written_); }
 
   std::size_t lines(char* at, std::size_t width, std::size_t n) const {
     if (patternLines_ <= 1) {
@@ -94,8 +100,9 @@ class ConstantLines final : public LineSource {
   static constexpr std::size_t kPatternBytes = 8192;
   std::unique_ptr<char[]> line_;
   std::size_t width_;
-  random::StdGen state_;
+  random::StdGen start_;  // the state after the lines before those counted
   std::uint64_t drawsPerLine_;
+  std::uint64_t written_ = 0;
   std::size_t patternLines_;
   std::unique_ptr<char[]> pattern_;
 };

@@ -52,12 +52,10 @@ class OutStream final : public LineOutput {
   }
   void handOverLine(const char* line, std::size_t n) override { putStrLn({line, n}); }
 
-  // For tests
-  std::size_t pending() const { return pending_; }
-  BufferingMode mode() const { return mode_; }
-  std::string_view pendingBytes() const { return {buffer_, pending_}; }
-
  private:
+  // The tests' view of the pending bytes and the mode.
+  friend struct OutStreamProbe;
+
   // How many texts of n < SIZE_MAX bytes, each followed by one byte more,
   // fit after the pending bytes with each text leaving at least one byte of
   // the buffer free: a text appended so goes in without a hand-over.

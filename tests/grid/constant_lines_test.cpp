@@ -12,6 +12,7 @@
 #include "io/fake_system.hpp"
 #include "io/io_error.hpp"
 #include "io/out_stream.hpp"
+#include "io/out_stream_probe.hpp"
 
 namespace quarnel::io::test {
 namespace {
@@ -61,7 +62,7 @@ Result write(bool terminal, std::size_t lead, std::size_t width, std::uint64_t c
   r.offers = system.offers;
   r.received = system.received;
   r.events = system.events;
-  r.pending = std::string(out.pendingBytes());
+  r.pending = std::string(pendingBytes(out));
   return r;
 }
 

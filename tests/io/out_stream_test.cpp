@@ -1,4 +1,5 @@
 #include "io/out_stream.hpp"
+#include "io/out_stream_probe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,8 @@ TEST(OutStreamPutStr, ChunksAroundTheBufferSize) {
       ASSERT_TRUE(sys.offers.empty());
       out.hPutStr(text);
       EXPECT_EQ(sys.sizes(), c.writes);
-      EXPECT_EQ(out.pending(), c.pendingAfter);
-      EXPECT_EQ(sys.received + std::string(out.pendingBytes()), before + text);
+      EXPECT_EQ(pending(out), c.pendingAfter);
+      EXPECT_EQ(sys.received + std::string(pendingBytes(out)), before + text);
     }
   }
 }
@@ -93,7 +94,7 @@ TEST(OutStreamPutChar, HandsOverAFullBufferOrATerminalsNewline) {
     out.hPutStr(before);
     out.hPutChar(c.c);
     EXPECT_EQ(sys.sizes(), c.writes);
-    EXPECT_EQ(sys.received + std::string(out.pendingBytes()), before + c.c);
+    EXPECT_EQ(sys.received + std::string(pendingBytes(out)), before + c.c);
   }
 }
 
@@ -142,7 +143,7 @@ TEST(OutStreamLines, WriteCallsPerMode) {
     out.hFlush();
     EXPECT_EQ(sys.sizes(), total);
     EXPECT_EQ(sys.received, all);
-    EXPECT_EQ(out.pending(), 0u);
+    EXPECT_EQ(pending(out), 0u);
   }
 }
 
@@ -184,7 +185,7 @@ TEST(LazyOutStream, AsksWhetherTerminalOnceAtFirstUse) {
     for (int i = 0; i < 3; ++i) lazy.get().putStrLn(pattern(9000));
     lazy.get().hFlush();
     EXPECT_EQ(sys.terminalQuestions, 1);
-    EXPECT_EQ(lazy.get().mode(),
+    EXPECT_EQ(mode(lazy.get()),
               terminal ? BufferingMode::LineBuffering : BufferingMode::BlockBuffering);
   }
 }
@@ -206,7 +207,7 @@ TEST(OutStreamLineRoom, OffersALineExactlyWhenItFitsWithAByteToSpare) {
     const LineOutput::Room room = out.lineRoom(c.length);
     EXPECT_EQ(room.lines != 0, c.slot) << "p=" << c.pending << " n=" << c.length;
     if (room.lines != 0) {
-      EXPECT_EQ(room.at, out.pendingBytes().data() + c.pending);
+      EXPECT_EQ(room.at, pendingBytes(out).data() + c.pending);
     }
   }
 }
@@ -259,7 +260,7 @@ TEST(OutStreamLineRoom, HoldsTheLinesThatGoInBeforeAHandOver) {
         run.hPutStr(pattern(p));
         one.hPutStr(pattern(p));
         const LineOutput::Room room = run.lineRoom(w);
-        EXPECT_EQ(room.at, run.pendingBytes().data() + p);
+        EXPECT_EQ(room.at, pendingBytes(run).data() + p);
         std::string expected = pattern(p);
         std::size_t taken = 0;
         bool lastHandedOver = false;
@@ -284,7 +285,7 @@ TEST(OutStreamLineRoom, HoldsTheLinesThatGoInBeforeAHandOver) {
         }
         run.commitLines(room.lines, w);
         EXPECT_EQ(runSys.offers.size(), lastHandedOver ? 1u : 0u);
-        EXPECT_TRUE(runSys.received + std::string(run.pendingBytes()) == expected);
+        EXPECT_TRUE(runSys.received + std::string(pendingBytes(run)) == expected);
       }
     }
   }
