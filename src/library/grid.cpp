@@ -1,5 +1,6 @@
-// The library's grid: the program's line sources, fed with a state the
-// caller gives and writing into the caller's buffer or sink.
+// The library's grid: the generator's lines from a state the caller gives,
+// made straight into the caller's memory, or handed to its sink through the
+// program's output buffer.
 #include <climits>
 #include <cstdint>
 #include <limits>
