@@ -19,9 +19,8 @@
 //                           descriptor 1, or "futex": futex wait of the main
 //                           thread (once a thread is held, with
 //                           PIN_HOLD_THREADS), raises SIGINT before it does
-//                           its work; a futex wait logs "sigint after <n> bytes at <t>":
-//                           the bytes written on descriptor 1 by then, and
-//                           CLOCK_MONOTONIC in nanoseconds
+//                           its work; a futex wait logs "sigint after <n> bytes":
+//                           the bytes written on descriptor 1 by then
 //   PIN_SIGINT_COUNT        how many SIGINTs that call raises (default 1)
 //   PIN_TIMES_LOG           a file that gets a line "sigint <moment>" as the
 //                           chosen call raises SIGINT, and "end <moment>" as
@@ -211,11 +210,8 @@ long syscall(long number, ...) {
       static long calls;
       if ((!holding || __atomic_load_n(&held, __ATOMIC_ACQUIRE)) &&
           maybeInterrupt("futex", &calls)) {
-        struct timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        char line[96];
-        snprintf(line, sizeof line, "sigint after %ld bytes at %lld", written,
-                 (long long)now.tv_sec * 1000000000 + now.tv_nsec);
+        char line[64];
+        snprintf(line, sizeof line, "sigint after %ld bytes", written);
         note(line);
       }
     } else if (holding && a[3] != 0) {
