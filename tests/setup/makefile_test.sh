@@ -44,6 +44,7 @@ check program tests bench
 sanitize program tests
 tsan program tests
 bench program bench
+fuzz program fuzz
 package program package
 format format
 lint lint
