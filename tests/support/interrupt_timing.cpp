@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -82,7 +83,10 @@ void InterruptTiming::signal(const Child& c) {
   const nanoseconds wall = ended->wall - start->wall;
   const nanoseconds queued = ended->queued - start->queued;
   const nanoseconds processor = ended->processor - start->processor;
-  const nanoseconds taken = wall - queued;
+  // The readings of a running thread lag by up to a tick of the scheduler,
+  // so wall less queued time may come out below the processor time used
+  // between the moments; the larger of the two counts.
+  const nanoseconds taken = std::max(wall - queued, processor);
   ::testing::AssertionResult result =
       taken < kInterruptBound ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
   return result << "ended " << millis(taken) << " ms after the signal (" << millis(wall)

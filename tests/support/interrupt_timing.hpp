@@ -7,7 +7,8 @@
 // thread: its processor time and its time spent waiting for a processor.
 // That wait is the machine's load, not the program's doing, so the time a
 // run takes to end is the wall-clock time between the two moments less the
-// wait between them: the time the thread ran or was blocked. A busy machine
+// wait between them: the time the thread ran or was blocked (and never less
+// than the processor time it used between them). A busy machine
 // then neither fails a sound run nor hides one that goes on working.
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -20,8 +21,14 @@
 
 namespace quarnel::test {
 
-// An interrupt takes effect within 100 ms.
+// An interrupt takes effect within 100 ms. Under a sanitizer the program
+// does the sanitizer's work too, at every access and allocation, and takes
+// some hundreds of ms (a line of 2 GB begun) where a plain build takes a few.
+#ifdef QUARNEL_SANITIZED
+inline constexpr std::chrono::milliseconds kInterruptBound{1000};
+#else
 inline constexpr std::chrono::milliseconds kInterruptBound{100};
+#endif
 
 struct Moment {
   pid_t thread = 0;
