@@ -16,11 +16,13 @@ namespace {
 
 using std::chrono::nanoseconds;
 
-std::optional<Moment> momentOf(pid_t pid, pid_t thread) {
+// Where the kernel keeps no scheduler statistics both moments read zeros,
+// and the bound falls on the wall-clock time alone.
+Moment momentOf(pid_t pid, pid_t thread) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) +
                      "/schedstat");
   long long processor = 0, queued = 0;
-  if (!(stat >> processor >> queued)) return std::nullopt;
+  if (!(stat >> processor >> queued)) processor = queued = 0;
   return Moment{thread, std::chrono::steady_clock::now().time_since_epoch(), nanoseconds(processor),
                 nanoseconds(queued)};
 }
@@ -49,7 +51,7 @@ void InterruptTiming::signal(const Child& c) {
   for (const auto& task :
        std::filesystem::directory_iterator("/proc/" + std::to_string(c.pid()) + "/task", error)) {
     const pid_t thread = std::stoi(task.path().filename());
-    if (const std::optional<Moment> m = momentOf(c.pid(), thread)) sent_.push_back(*m);
+    sent_.push_back(momentOf(c.pid(), thread));
   }
   c.signal(SIGINT);
 }
