@@ -53,8 +53,8 @@ sanitize:
 # are declared (tests/*/CMakeLists.txt). It starts a thread of its own in every process,
 # so the tests that count threads carry no label, and its allocator has
 # limits of its own, so neither do the out-of-memory tests. Its second's
-# sleep at every exit would count against the bounds of the interrupt
-# tests, so it is turned off.
+# sleep at every exit would add a second to every run of the program, so it
+# is turned off.
 tsan:
 	@$(NEED) program tests
 	@$(call configure,$(TSAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON -DQUARNEL_TESTS=ON $(STRICT))
