@@ -26,7 +26,7 @@ configure = set -f -- $(2) $(CMAKE_FLAGS); \
     cmake --fresh -S . -B $(1) -G Ninja "$$@" && printf '%s\n' "$$flags" >$(1)/make-flags; \
   fi
 
-.PHONY: all release check sanitize tsan bench clean install package format lint
+.PHONY: all release check sanitize tsan bench fuzz clean install package format lint
 
 all: release
 
@@ -53,8 +53,8 @@ sanitize:
 # are declared (tests/*/CMakeLists.txt). It starts a thread of its own in every process,
 # so the tests that count threads carry no label, and its allocator has
 # limits of its own, so neither do the out-of-memory tests. Its second's
-# sleep at every exit would count against the bounds of the interrupt
-# tests, so it is turned off.
+# sleep at every exit would add a second to every run of the program, so it
+# is turned off.
 tsan:
 	@$(NEED) program tests
 	@$(call configure,$(TSAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_TSAN=ON -DQUARNEL_TESTS=ON $(STRICT))
@@ -71,6 +71,14 @@ bench:
 	$(BENCH_BUILD)/bench/engine_bench
 	$(BENCH_BUILD)/bench/library_bench
 	bench/end_to_end.sh $(BENCH_BUILD)
+
+# The integer reader under libFuzzer, built with clang in build/fuzz, for
+# FUZZ_SECONDS (fuzz/run); the corpus it grows stays in build/fuzz/corpus.
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	@$(NEED) program fuzz
+	fuzz/run $(FUZZ_SECONDS)
 
 # Installs the program and its manual page under PREFIX, inside DESTDIR
 # when that is set (for staging and packaging).

@@ -14,11 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "support/child_watch.hpp"
 #include "support/command_line.hpp"
 #include "support/descriptors.hpp"
+#include "support/interrupt_timing.hpp"
 #include "support/launch.hpp"
 #include "support/texts.hpp"
+
+extern char** environ;
 
 namespace quarnel::test {
 namespace {
@@ -62,24 +64,19 @@ std::string readUntil(int fd, const std::string& marker) {
   return got;
 }
 
-struct Interrupted {
-  Outcome outcome;
-  Clock::duration afterSignal;
-};
-
 // Lets the first draw read the clocks, lets the run work `delay` more, then
-// sends SIGINT and times the end.
-Interrupted interruptAfterClocks(Launch l, milliseconds delay) {
+// sends SIGINT; the run's end is timed against the bound.
+Outcome interruptAfterClocks(Launch l, milliseconds delay) {
   l.env = notedClocks();
+  InterruptTiming timing(l);
   Child c(l);
   std::string err = readUntil(c.stderrFd(), kClocksRead);
   std::this_thread::sleep_for(delay);
-  const auto sent = Clock::now();
-  c.signal(SIGINT);
+  timing.signal(c);
   Outcome o = c.finish();
-  const auto ended = Clock::now();
+  EXPECT_TRUE(timing.endedWithinTheBound());
   o.err = err + o.err;
-  return {o, ended - sent};
+  return o;
 }
 
 // Each run stands at the signal in work of its own: freq's conversion
@@ -100,13 +97,11 @@ TEST(InterruptDuringLongArithmetic, EndsWithTheReportWithinTheBound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(commandLine(c.args));
-    const Interrupted r = interruptAfterClocks({.args = c.args, .stack = c.stack}, c.delay);
-    EXPECT_EQ(r.outcome.signal, 0);
-    EXPECT_EQ(r.outcome.status, 252);
-    EXPECT_EQ(r.outcome.out, "");
-    EXPECT_EQ(r.outcome.err, kHandlerInstalled + kClocksRead + kInterrupted);
-    EXPECT_LT(r.afterSignal, kInterruptBound)
-        << std::chrono::duration_cast<milliseconds>(r.afterSignal).count() << " ms";
+    const Outcome o = interruptAfterClocks({.args = c.args, .stack = c.stack}, c.delay);
+    EXPECT_EQ(o.signal, 0);
+    EXPECT_EQ(o.status, 252);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, kHandlerInstalled + kClocksRead + kInterrupted);
   }
 }
 
@@ -117,19 +112,37 @@ TEST(InterruptDuringLongArithmetic, EndsWithTheReportWithinTheBound) {
 // done, and nothing more reaches the terminal.
 TEST(InterruptDuringLongArithmetic, InsideOneLongDrawEndsAtOnce) {
   Channel tty = makeTerminal();
-  Child c({.args = {"2", "3", "1e30000000"}, .stdoutFd = tty.theirs.get()});
+  Launch l{.args = {"2", "3", "1e30000000"},
+           .env = pinnedClocks(kSeconds, kCpuMicros),
+           .stdoutFd = tty.theirs.get()};
+  InterruptTiming timing(l);
+  Child c(l);
   tty.theirs.reset();
   ASSERT_EQ(readExactly(tty.ours.get(), 3), "||\n");
-  const auto sent = Clock::now();
-  c.signal(SIGINT);
+  timing.signal(c);
   const Outcome o = c.finish();
-  const auto afterSignal = Clock::now() - sent;
   EXPECT_EQ(o.signal, 0);
   EXPECT_EQ(o.status, 252);
   EXPECT_EQ(o.err, kInterrupted);
-  EXPECT_LT(afterSignal, kInterruptBound)
-      << std::chrono::duration_cast<milliseconds>(afterSignal).count() << " ms";
+  EXPECT_TRUE(timing.endedWithinTheBound());
   EXPECT_EQ(drain(tty.ours.get()), "");
+}
+
+// Standard output is made (isatty) once freq is converted and its draws
+// planned, about a second here, and before the only line is built; the draw
+// of its last columns, seconds of pure work, comes after. A SIGINT raised
+// there, outside pure work, waits for the next checkpoint, and entering the
+// draw is one: the run ends there, not when the draw is done.
+TEST(InterruptDuringLongArithmetic, PendingAsPureWorkBeginsEndsItAtOnce) {
+  Launch l{.args = {"3", "1", "1e30000000"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
+  l.env.push_back("PIN_SIGINT_IN=isatty");
+  const InterruptTiming timing(l);
+  const Outcome o = run(l);
+  EXPECT_EQ(o.signal, 0);
+  EXPECT_EQ(o.status, 252);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, kInterrupted);
+  EXPECT_TRUE(timing.endedWithinTheBound());
 }
 
 // The first draw reads the clocks and converts freq before the line asks for
@@ -224,19 +237,23 @@ TEST(ValuesRefusedAnyway, AHugeHeightStartsWritingAtOnce) {
   EXPECT_LT(o.peakKiB, kRefusalPeakKiB);
 }
 
-// The bytes the inherited environment takes on a new process's stack: its
-// texts and their pointers.
-std::size_t environmentBytes() {
-  std::size_t bytes = 0;
+// What execve puts at the top of a new process's stack: the strings of the
+// arguments (the program's path first) and of the environment with their
+// pointers, the program's path once more, and the auxiliary vector, well
+// within a KiB.
+rlim_t startOfStack(const std::vector<std::string>& args) {
+  rlim_t bytes = 1024 + 2 * (std::string(QUARNEL_EXE).size() + 1) + sizeof(char*);
+  for (const std::string& a : args) bytes += a.size() + 1 + sizeof(char*);
   for (char** e = environ; *e != nullptr; ++e) bytes += std::strlen(*e) + 1 + sizeof(char*);
   return bytes;
 }
 
 // GMP keeps its temporaries on the stack, 48 KiB and more of them for a
-// freq of 100000 digits. The arguments and the environment (which the run
-// inherits, and which a package build makes some KiB larger) take stack
-// too: below 16 KiB and their size twice over, the dynamic loader itself may
-// fail, and AddressSanitizer's runtime needs about twice that to start at all.
+// freq of 100000 digits. Below a floor the dynamic loader itself fails: it
+// needs some 8 KiB beside what execve put on the stack (arguments and
+// environment, startOfStack), and the kernel moves the start of the stack
+// down by up to 8 KiB more at random. The arguments are counted twice over,
+// and AddressSanitizer's runtime needs about twice the floor to start at all.
 TEST(SmallStacks, DoNotCrashTheRun) {
 #ifdef QUARNEL_SANITIZED
   constexpr rlim_t kFloor = rlim_t{32} << 10;
@@ -249,8 +266,7 @@ TEST(SmallStacks, DoNotCrashTheRun) {
       {"3", "1", "1" + std::string(2000, '0')},
   };
   for (const auto& args : argLists) {
-    const rlim_t smallest =
-        (kFloor + 2 * (args[2].size() + environmentBytes()) + 1023) / 1024 * 1024;
+    const rlim_t smallest = (kFloor + startOfStack(args) + args[2].size() + 1023) / 1024 * 1024;
     for (const rlim_t stack : {smallest, rlim_t{48} << 10}) {
       SCOPED_TRACE(commandLine(args).substr(0, 40) + " with a stack of " +
                    std::to_string(stack >> 10) + " KiB");

@@ -178,8 +178,10 @@ TEST(DrawingThreads, NoMoreThanTheCpuQuotaGivesTimeFor) {
     SCOPED_TRACE(std::to_string(c.quotaMicros) + " of 100000, " + std::to_string(c.processors) +
                  " processors");
     const QuotaCgroup cgroup(c.quotaMicros);
-    if (::geteuid() != 0) GTEST_SKIP() << "not root: " << cgroup.error();
-    ASSERT_EQ(cgroup.error(), "");
+    if (!cgroup.error().empty()) {
+      if (QuotaCgroup::required()) FAIL() << "no cgroup, where one is needed: " << cgroup.error();
+      GTEST_SKIP() << "no cgroup can be made here: " << cgroup.error();
+    }
     const int allowed = c.processors < here ? c.processors : here;
     const int drawing = c.drawing < allowed - 1 ? c.drawing : allowed - 1;
     EXPECT_EQ(tasksOfALongRun({.processors = c.processors, .cgroup = cgroup.folder()}),

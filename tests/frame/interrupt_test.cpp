@@ -15,6 +15,7 @@
 #include "support/child_watch.hpp"
 #include "support/descriptors.hpp"
 #include "support/held_threads.hpp"
+#include "support/interrupt_timing.hpp"
 #include "support/launch.hpp"
 #include "support/texts.hpp"
 
@@ -71,18 +72,16 @@ TEST(Interrupt, WhileTheMainThreadWaitsForABlock) {
       Launch l = longRun(freq);
       l.processors = processors;
       l.env.push_back("PIN_SIGINT_IN=futex");
+      const InterruptTiming timing(l);
       HeldThreadsRun held(l);
       ASSERT_TRUE(held.waitUntilHeld());
       const Outcome o = held.child().finish();
-      const auto ended = std::chrono::steady_clock::now();
       expectInterrupted(o);
+      EXPECT_TRUE(timing.endedWithinTheBound());
       const std::string log = held.restOfLog();
-      long long written = -1, at = 0;
-      ASSERT_EQ(std::sscanf(log.c_str(), "sigint after %lld bytes at %lld", &written, &at), 2)
-          << log;
+      long long written = -1;
+      ASSERT_EQ(std::sscanf(log.c_str(), "sigint after %lld bytes", &written), 1) << log;
       EXPECT_EQ(o.out.size(), static_cast<std::size_t>(written)) << "written after the signal";
-      const auto signalled = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(at));
-      EXPECT_LT(ended - signalled, kInterruptBound);
       ASSERT_EQ(o.out.size() % kWrite, 0u);
       EXPECT_TRUE(sameBytes(o.out, firstLines(o.out.size(), freq)));
     }
@@ -97,14 +96,14 @@ TEST(Interrupt, WhileTheMainThreadMakesTheBlocksItself) {
     SCOPED_TRACE(freq);
     Launch l = longRun(freq);
     l.processors = 3;
+    InterruptTiming timing(l);
     HeldThreadsRun held(l);
     ASSERT_TRUE(held.waitUntilHeld());
     std::string out = readAtLeast(held.child().stdoutFd(), 400 * kWrite);
     ASSERT_EQ(out.size(), 400 * kWrite);
-    held.child().signal(SIGINT);
-    const auto signalled = std::chrono::steady_clock::now();
+    timing.signal(held.child());
     const Outcome o = held.child().finish();
-    EXPECT_LT(std::chrono::steady_clock::now() - signalled, kInterruptBound);
+    EXPECT_TRUE(timing.endedWithinTheBound());
     out += o.out;
     expectInterrupted(o);
     ASSERT_EQ(out.size() % kWrite, 0u);
@@ -230,23 +229,17 @@ TEST(Interrupt, StopsAVeryLongLineWhileItIsBuilt) {
                .stdoutFd = out.theirs.get(),
                .processors = processors};
       l.env.push_back("PIN_CLOCK_LOG=" + std::to_string(log.theirs.get()));
+      InterruptTiming timing(l);
       Child c(l);
       log.theirs.reset();
       const std::string started = "sigaction sig=2 flags=0\ngetrusage who=0\n";
       ASSERT_EQ(readAtLeast(log.ours.get(), started.size()), started);
       const long before = processorMillis(c.pid());
       ASSERT_TRUE(waitUntil([&] { return processorMillis(c.pid()) >= before + 50; }));
-      const auto sent = std::chrono::steady_clock::now();
-      c.signal(SIGINT);
-      // Timed to the report, the run's last act: handing back gigabytes of
-      // memory afterwards takes its own time, longest under a sanitizer.
-      const std::string report = readAtLeast(c.stderrFd(), kInterrupted.size());
-      const auto afterSignal = std::chrono::steady_clock::now() - sent;
-      Outcome o = c.finish();
-      o.err = report + o.err;
+      timing.signal(c);
+      const Outcome o = c.finish();
       expectInterrupted(o);
-      EXPECT_LT(afterSignal, kInterruptBound)
-          << std::chrono::duration_cast<std::chrono::milliseconds>(afterSignal).count() << " ms";
+      EXPECT_TRUE(timing.endedWithinTheBound());
       EXPECT_EQ(bytesInPipe(out.ours.get()), 0);
     }
   }

@@ -20,7 +20,7 @@ failed=0
 # The make of a user who gives only what is on the command line.
 mk() {
   env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u CMAKE_FLAGS -u BUILD -u PREFIX -u DESTDIR -u CC -u CXX \
-    ${compiler:+CC="$compiler"} make --no-print-directory -C "$src" "$@"
+    ${compiler:+CC="$compiler"} ${cxx:+CXX="$cxx"} make --no-print-directory -C "$src" "$@"
 }
 verdict() {
   if [[ -z $2 ]]; then
@@ -44,6 +44,7 @@ check program tests bench
 sanitize program tests
 tsan program tests
 bench program bench
+fuzz program fuzz
 package program tests package
 format format
 lint lint
@@ -75,10 +76,12 @@ STAND_IN
 chmod +x "$work/bin/cmake" "$work/bin/dpkg-query"
 
 # configures WHAT FLAGS [- | ARG...]: make release with CMAKE_FLAGS=FLAGS
-# (and CC=$compiler in the environment when set) into a tree of its own must
-# configure it with the ARGs after the target's own, or not at all (-).
+# (and CC=$compiler and CXX=$cxx in the environment when set) into a tree of
+# its own must configure it with the ARGs after the target's own, or not at
+# all (-).
 wrong=
 compiler=
+cxx=
 configures() {
   local what=$1 flags=$2
   shift 2
@@ -103,6 +106,11 @@ configures "a compiler given in CC" ""
 configures "the same again" "" -
 compiler=
 configures "the compiler taken away" ""
+cxx=clang++
+configures "a compiler given in CXX" ""
+configures "the same again" "" -
+cxx=
+configures "the C++ compiler taken away" ""
 # One word with a space in it, as the shell reads it.
 configures "a quoted flag" '"-DCPACK_PACKAGE_CONTACT=A B <a@b.example>"' "-DCPACK_PACKAGE_CONTACT=A B <a@b.example>"
 configures "the same again" '"-DCPACK_PACKAGE_CONTACT=A B <a@b.example>"' -

@@ -19,10 +19,16 @@
 //                           descriptor 1, or "futex": futex wait of the main
 //                           thread (once a thread is held, with
 //                           PIN_HOLD_THREADS), raises SIGINT before it does
-//                           its work; a futex wait logs "sigint after <n> bytes at <t>":
-//                           the bytes written on descriptor 1 by then, and
-//                           CLOCK_MONOTONIC in nanoseconds
+//                           its work; a futex wait logs "sigint after <n> bytes":
+//                           the bytes written on descriptor 1 by then
 //   PIN_SIGINT_COUNT        how many SIGINTs that call raises (default 1)
+//   PIN_TIMES_LOG           a file that gets a line "sigint <moment>" as the
+//                           chosen call raises SIGINT, and "end <moment>" as
+//                           the process calls _exit, where <moment> is
+//                           "<tid> <wall> <processor> <queued>": the calling
+//                           thread, CLOCK_MONOTONIC, and the thread's
+//                           processor time and its time spent waiting for a
+//                           processor (from /proc), all in nanoseconds
 //   PIN_HOLD_THREADS        when set, a thread other than the main thread that
 //                           naps on a futex (a wait with a timeout) sleeps
 //                           until it is woken instead: a drawing thread that
@@ -34,6 +40,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <linux/futex.h>
 #include <sched.h>
 #include <signal.h>
@@ -61,6 +68,44 @@ static void note(const char* what) {
   }
 }
 
+// Found before the run starts: _exit may be called from a signal handler,
+// where dlsym may not.
+static void (*realExit)(int);
+static ssize_t (*realWrite)(int, const void*, size_t);
+static void findNext(const char* name, void* real, size_t size);
+__attribute__((constructor)) static void findExitAndWrite(void) {
+  findNext("_exit", &realExit, sizeof realExit);
+  findNext("write", &realWrite, sizeof realWrite);
+}
+
+// Appends "<what> <moment>" to PIN_TIMES_LOG (see above). Only
+// async-signal-safe calls and snprintf of integers: _exit comes from the
+// SIGINT handler too.
+static void noteMoment(const char* what) {
+  const char* path = getenv("PIN_TIMES_LOG");
+  if (!path) return;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  char stat[128] = "";
+  const int in = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+  if (in >= 0) {
+    const ssize_t n = read(in, stat, sizeof stat - 1);
+    stat[n > 0 ? n : 0] = '\0';
+    close(in);
+  }
+  char* rest;
+  const long long processor = strtoll(stat, &rest, 10);
+  const long long queued = strtoll(rest, NULL, 10);
+  char line[160];
+  const int n = snprintf(line, sizeof line, "%s %ld %lld %lld %lld\n", what, (long)gettid(),
+                         (long long)now.tv_sec * 1000000000 + now.tv_nsec, processor, queued);
+  const int out = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (out >= 0 && n > 0) {
+    (void)!realWrite(out, line, (size_t)n);
+    close(out);
+  }
+}
+
 // Raises the SIGINTs asked for when this is the chosen call of `name`, and
 // says whether it did.
 static int maybeInterrupt(const char* name, long* calls) {
@@ -69,6 +114,7 @@ static int maybeInterrupt(const char* name, long* calls) {
   if (!at || strncmp(at, name, length) != 0 || (at[length] != '\0' && at[length] != ':')) return 0;
   const long chosen = at[length] == ':' ? strtol(at + length + 1, NULL, 10) : 1;
   if (++*calls != chosen) return 0;
+  noteMoment("sigint");
   for (long i = number("PIN_SIGINT_COUNT", 1); i > 0; --i) raise(SIGINT);
   return 1;
 }
@@ -164,11 +210,8 @@ long syscall(long number, ...) {
       static long calls;
       if ((!holding || __atomic_load_n(&held, __ATOMIC_ACQUIRE)) &&
           maybeInterrupt("futex", &calls)) {
-        struct timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        char line[96];
-        snprintf(line, sizeof line, "sigint after %ld bytes at %lld", written,
-                 (long long)now.tv_sec * 1000000000 + now.tv_nsec);
+        char line[64];
+        snprintf(line, sizeof line, "sigint after %ld bytes", written);
         note(line);
       }
     } else if (holding && a[3] != 0) {
@@ -177,6 +220,12 @@ long syscall(long number, ...) {
     }
   }
   return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+void _exit(int status) {
+  noteMoment("end");
+  realExit(status);
+  __builtin_unreachable();
 }
 
 int sched_getaffinity(pid_t pid, size_t size, cpu_set_t* set) {

@@ -1,9 +1,12 @@
 #include "support/quota_cgroup.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -52,6 +55,22 @@ Hierarchy cpuHierarchy() {
   return v1;
 }
 
+// Whether a process can move into `folder`, as Launch::cgroup makes it: a
+// cgroup namespace or a delegation may allow a cgroup to be made but not
+// entered from where the test runs.
+bool joinable(const std::string& folder) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const int fd = ::open((folder + "/cgroup.procs").c_str(), O_WRONLY | O_CLOEXEC);
+    ::_exit(fd >= 0 && ::write(fd, "0", 1) == 1 ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 QuotaCgroup::QuotaCgroup(long quotaMicros) {
@@ -66,6 +85,8 @@ QuotaCgroup::QuotaCgroup(long quotaMicros) {
   }
   const std::string folder = h.folder + "/quarnel-test-" + std::to_string(::getpid());
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    // EROFS where the hierarchies are mounted read-only, as in most
+    // containers.
     error_ = "mkdir " + folder + ": " + std::strerror(errno);
     return;
   }
@@ -79,10 +100,17 @@ QuotaCgroup::QuotaCgroup(long quotaMicros) {
   } else {
     set = put(folder + "/cpu.cfs_period_us", "100000") && put(folder + "/cpu.cfs_quota_us", quota);
   }
-  if (set)
-    folder_ = folder;
-  else
+  if (!set)
     error_ = "the quota of " + folder + " cannot be set";
+  else if (!joinable(folder))
+    error_ = "no process can move into " + folder;
+  else
+    folder_ = folder;
+}
+
+bool QuotaCgroup::required() {
+  const char* need = std::getenv("QUARNEL_TESTS_NEED_CGROUP");
+  return need != nullptr && *need != '\0' && std::string(need) != "0";
 }
 
 QuotaCgroup::~QuotaCgroup() {

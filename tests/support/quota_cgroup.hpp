@@ -2,7 +2,10 @@
 // A cgroup of the test's own with a CPU quota, for runs that it launches
 // into it (Launch::cgroup): made under the hierarchy that holds the cpu
 // controller, cgroup v2's where it does, else v1's, and removed at the end.
-// Only root may make one.
+// Only root may make one, and only where the hierarchy can be written; a
+// test that needs one skips elsewhere, but fails when QUARNEL_TESTS_NEED_CGROUP
+// is set in its environment (to anything but "" or 0) (CI sets it where a cgroup can be made, so
+// that the test cannot pass there by skipping).
 #include <string>
 
 namespace quarnel::test {
@@ -14,6 +17,9 @@ class QuotaCgroup {
   ~QuotaCgroup();
   QuotaCgroup(const QuotaCgroup&) = delete;
   QuotaCgroup& operator=(const QuotaCgroup&) = delete;
+
+  // Whether the test run demands a cgroup (QUARNEL_TESTS_NEED_CGROUP).
+  static bool required();
 
   // Empty when none could be made; then error() says why.
   const std::string& folder() const { return folder_; }
