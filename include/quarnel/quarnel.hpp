@@ -135,10 +135,11 @@ struct GridOptions {
   // Looked at where the program looks at its interrupt flag: between
   // hand-overs of 8192 bytes, inside a long line (at least every 65536
   // columns), while waiting for a drawing thread, and before and after each
-  // conversion of an integer and each draw of many steps. Conversions and
-  // draws on values of more than about a million bits, which single calls
-  // of GMP can keep busy for seconds, run on a thread of the Grid's own, and
-  // the calling thread ends the call as soon as the stop is requested. A
+  // conversion of an integer and each draw of many steps. Conversions of
+  // texts of more than 65536 characters, and conversions and draws on values
+  // of more than about a million bits, which single calls of GMP can keep
+  // busy for seconds, run on a thread of the Grid's own, and the calling
+  // thread ends the call as soon as the stop is requested. A
   // requested stop throws Stopped; one requested before a Grid is built
   // ends its constructor.
   std::stop_token stop;

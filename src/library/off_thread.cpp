@@ -86,6 +86,10 @@ std::thread started(std::function<void()> f) {
 
 void runOffThread(std::stop_token stop, std::function<void(io::LineOutput&)> f,
                   io::LineOutput& to) {
+  if (!stop.stop_possible()) {  // nothing could end the call early
+    f(to);
+    return;
+  }
   auto channel = std::make_shared<Channel>();
   std::thread worker = started([channel, stop, f] { work(channel, stop, f); });
   if (!worker.joinable()) {

@@ -29,8 +29,8 @@ namespace quarnel::library {
 //                               ends, and the last owner frees the channel
 //
 // The caller leaves on its stop (throwing Stopped) and when `to` throws
-// (passing that on). Runs the work in the calling thread when no thread can
-// be started.
+// (passing that on). Runs the work in the calling thread, into `to`, when
+// no stop can be requested or no thread can be started.
 void runOffThread(std::stop_token stop, std::function<void(io::LineOutput&)> work,
                   io::LineOutput& to);
 
