@@ -163,11 +163,11 @@ class Call {
   explicit Call(Impl* impl) : impl_(impl) {
     if (impl == nullptr) throw std::logic_error("quarnel::Grid: used after it was moved from");
     if (impl->busy.exchange(true))
-      throw std::logic_error("quarnel::Grid: called while a call of it runs (from its sink?)");
+      throw std::logic_error(
+          "quarnel::Grid: called while a call of it runs (from its sink, or another thread)");
     if (impl->broken) {
       impl->busy = false;
-      throw std::logic_error(
-          "quarnel::Grid: used after a call of it failed (Stopped, or a sink's exception)");
+      throw std::logic_error("quarnel::Grid: used after a call of it ended by an exception");
     }
   }
   ~Call() {
