@@ -16,13 +16,23 @@
 //                     (requested N bytes)" for a value or a line too large to
 //                     hold, or the text of a failed clock reading).
 //   quarnel::Stopped  the caller's stop token asked the work to stop.
-//   std::bad_alloc    ordinary memory refused (GMP's own allocations follow
-//                     the process's GMP memory functions).
+//   std::bad_alloc    ordinary memory refused.
 //   std::out_of_range a precondition on a component of a state broken.
+//   std::logic_error  a call that a Grid cannot take (below), refused before
+//                     anything is written.
 //   Whatever a sink throws passes through unchanged.
+// Before GMP is asked to build a large value (freq, a seed, the values of a
+// draw), the memory that the work on it takes at its peak, by the library's
+// estimate, is asked for and given back at once: when it cannot be had, the
+// call throws Error (OutOfMemory). GMP's default memory functions end the
+// process when an allocation fails, and the library leaves them as they
+// are, so memory that runs out past the estimate, or that another thread
+// takes meanwhile, still ends it there.
 // After a Stopped, an exception from a sink or a std::bad_alloc in one of its
 // calls, a Grid may only be destroyed or assigned to; so may a Grid moved
-// from.
+// from. Every other call of such a Grid throws std::logic_error and writes
+// nothing, as does a call of a Grid made while another call of it runs (from
+// its own sink, or from another thread).
 //
 // The library never ends the process, writes to no descriptor, installs no
 // signal handler and sets no process-wide hook (GMP's memory functions,
@@ -125,8 +135,13 @@ struct GridOptions {
   // Looked at where the program looks at its interrupt flag: between
   // hand-overs of 8192 bytes, inside a long line (at least every 65536
   // columns), while waiting for a drawing thread, and before and after each
-  // long conversion of an integer (not inside one). A requested stop throws
-  // Stopped.
+  // conversion of an integer and each draw of many steps. Conversions of
+  // texts of more than 65536 characters, and conversions and draws on values
+  // of more than about a million bits, which single calls of GMP can keep
+  // busy for seconds, run on a thread of the Grid's own, and the calling
+  // thread ends the call as soon as the stop is requested. A
+  // requested stop throws Stopped; one requested before a Grid is built
+  // ends its constructor.
   std::stop_token stop;
 };
 
@@ -154,7 +169,8 @@ class QUARNEL_API Grid {
   // Writes the next lines into `out`, each followed by a newline, as many
   // whole lines as it holds, and returns how many.
   std::uint64_t fill(std::span<char> out);
-  // The next `count` lines, with their newlines, in one string.
+  // The next `count` lines, with their newlines, in one string. A stop
+  // already requested ends it before the string's memory is asked for.
   std::string take(std::uint64_t count);
   // Hands the next `count` lines, with their newlines, to sink(data, size)
   // in ranges of at most 8192 bytes (with context as its first argument),

@@ -17,6 +17,12 @@ std::size_t bytesNeeded(const Scaled& v) {
   return static_cast<std::size_t>(bytes);
 }
 
+std::size_t conversionBytes(const Scaled& v) {
+  if (v.mantissa == 0 || v.exponent == 0) return 0;
+  const std::size_t one = bytesNeeded(v);
+  return one > SIZE_MAX / 2 ? SIZE_MAX : 2 * one;
+}
+
 bool buildable(const Scaled& v) {
   return v.mantissa == 0 || v.exponent == 0 || bytesNeeded(v) <= kMaxIntegerBits / 8;
 }

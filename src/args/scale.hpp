@@ -31,6 +31,12 @@ inline bool atLeastTwoToThe(const Scaled& v, unsigned long bits) {
 // when that size would not fit in a word.
 std::size_t bytesNeeded(const Scaled& v);
 
+// The memory that building the value takes at its peak, beyond what the
+// literal holds already: the power of ten and its product with the mantissa
+// side by side, each at most bytesNeeded. 0 when nothing is multiplied out;
+// SIZE_MAX when that would not fit in a word.
+std::size_t conversionBytes(const Scaled& v);
+
 // Whether the run agrees to build the value (kMaxIntegerBits).
 bool buildable(const Scaled& v);
 

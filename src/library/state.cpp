@@ -6,6 +6,7 @@
 
 #include "args/read.hpp"
 #include "library/failures.hpp"
+#include "library/memory_probe.hpp"
 #include "quarnel/quarnel.hpp"
 #include "random/clock.hpp"
 #include "random/std_gen.hpp"
@@ -24,8 +25,12 @@ State State::fromSeed(std::int64_t seed) {
 }
 
 State State::fromSeed(std::string_view seedText) {
-  return library::translated(
-      [&] { return fromStdGen(random::createStdGen(args::read(seedText))); });
+  return library::translated([&] {
+    const args::Scaled seed = args::readScaled(seedText);
+    args::refuseUnbuildable(seed);
+    library::probeMemory(args::conversionBytes(seed));
+    return fromStdGen(random::createStdGen(args::multiplyOut(seed)));
+  });
 }
 
 State State::fromComponents(std::int32_t first, std::int32_t second) {

@@ -9,7 +9,9 @@ namespace quarnel::library {
 
 // The library's stop check: the caller's stop token, looked at wherever the
 // program looks at its interrupt flag. A requested stop throws Stopped, at
-// a checkpoint or on entering pure work; nothing stops pure work inside.
+// a checkpoint or on entering pure work. Nothing stops pure work inside;
+// where that is long, the caller's thread does not wait for it
+// (off_thread.hpp).
 class TokenStop final : public StopCheck {
  public:
   explicit TokenStop(std::stop_token stop) : stop_(std::move(stop)) {}

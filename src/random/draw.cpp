@@ -1,6 +1,7 @@
 #include "random/draw.hpp"
 
 #include <bit>
+#include <cstdint>
 
 #include "base/interrupt.hpp"
 #include "random/range.hpp"
@@ -17,6 +18,18 @@ DrawPlan planDraw(const mpz_class& freq) {
   const std::size_t steps = iLogBase(mpz_class(kBase), size);
   mpz_class target = -low;
   return {std::move(low), std::move(size), steps, std::move(target)};
+}
+
+std::size_t planBytes(std::size_t freqBytes) {
+  constexpr std::size_t kTimes = 6;
+  return freqBytes > SIZE_MAX / kTimes ? SIZE_MAX : kTimes * freqBytes;
+}
+
+std::size_t manyStepBytes(const DrawPlan& plan) {
+  if (plan.steps <= 2) return 0;
+  constexpr std::size_t kTimes = 8;  // 2 + 1 + 3, and GMP's scratch on top
+  const std::size_t size = mpz_size(plan.size.get_mpz_t()) * sizeof(mp_limb_t) + sizeof(mp_limb_t);
+  return size > SIZE_MAX / kTimes ? SIZE_MAX : kTimes * size;
 }
 
 ZeroDraw::ZeroDraw(DrawPlan plan) : plan_(std::move(plan)) {

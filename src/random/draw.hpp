@@ -21,6 +21,19 @@ struct DrawPlan {
 
 DrawPlan planDraw(const mpz_class& freq);
 
+// The memory that planning a draw takes at its peak for a freq that takes
+// `freqBytes`: freq itself, the plan's three values of its size, and the
+// power and the temporaries of iLogBase, two more. SIZE_MAX when that would
+// not fit in a word.
+std::size_t planBytes(std::size_t freqBytes);
+
+// The memory that draws of many steps by this plan take at their peak, 0
+// for draws of one or two: the powers of kBase (together about twice the
+// size's bytes), the digits (as many bytes as the size's, near enough), the
+// accumulator and the temporaries of its division (about three times).
+// SIZE_MAX when that would not fit in a word.
+std::size_t manyStepBytes(const DrawPlan& plan);
+
 // acc of a one- or two-step draw in a machine word: kBase + x < 2^32, and
 // (kBase + x1) · kBase + x2 < 2^63, as step values are at most kBase + 1.
 constexpr std::uint64_t oneStepAccumulator(std::uint32_t x) {

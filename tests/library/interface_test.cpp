@@ -4,9 +4,13 @@
 
 #include <quarnel/quarnel.hpp>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -83,6 +87,72 @@ TEST(LibraryStop, ARequestedStopEndsTheCallWithStopped) {
   EXPECT_STREQ(Stopped().what(), "interrupted");
 }
 
+// A stop requested before the grid is built: the constructor alone throws,
+// whatever its width and freq, whether they are converted or not.
+TEST(LibraryStop, AStopBeforeTheGridEndsItsConstructor) {
+  std::stop_source stop;
+  stop.request_stop();
+  const GridOptions options{.stop = stop.get_token()};
+  EXPECT_THROW(Grid(80, "3", kState, options), Stopped);
+  EXPECT_THROW(Grid(1, "3", kState, options), Stopped);
+  EXPECT_THROW(Grid("80", "1180591620717411303424", kState, options), Stopped);
+  EXPECT_THROW(Grid(80, std::int64_t{3}, kState, options), Stopped);
+}
+
+// The minor page faults of the process so far: memory touched for the
+// first time.
+long pageFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// A stop already requested ends take before its string is made: 1.6 GB of
+// it would be 400000 pages touched.
+TEST(LibraryStop, TakeLooksAtTheStopBeforeItsString) {
+  std::stop_source stop;
+  Grid grid(80, "3", kState, {.stop = stop.get_token()});
+  stop.request_stop();
+  const long before = pageFaults();
+  EXPECT_THROW(grid.take(20000000), Stopped);
+  EXPECT_LT(pageFaults() - before, 1000);
+}
+
+// Work that single calls of GMP keep busy for a second or more: the
+// conversion of freq 10^30000000 and its plan (about 1.2 s), and each draw
+// of freq 10^10000000 (about 1 s). A stop from another thread 50 ms in ends
+// the call within 100 ms of its request, as both are timed here.
+TEST(LibraryStop, AStopEndsLongArithmeticAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  const auto latencyOfAStopDuring = [](std::stop_source& stop, const auto& call) {
+    std::atomic<Clock::rep> requested = 0;
+    std::jthread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      requested = Clock::now().time_since_epoch().count();
+      stop.request_stop();
+    });
+    EXPECT_THROW(call(), Stopped);
+    const Clock::time_point ended = Clock::now();
+    stopper.join();
+    return ended - Clock::time_point(Clock::duration(requested.load()));
+  };
+  {
+    std::stop_source stop;
+    EXPECT_LT(latencyOfAStopDuring(
+                  stop, [&] { Grid(3, "1e30000000", kState, {.stop = stop.get_token()}); }),
+              std::chrono::milliseconds(100));
+  }
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    std::stop_source stop;
+    Grid grid(3, "1e10000000", kState, {.stop = stop.get_token()});
+    std::vector<char> buffer(8);
+    const std::function<void()> calls[] = {[&] { grid.take(1); }, [&] { grid.fill(buffer); },
+                                           [&] { grid.send(1, [](const char*, std::size_t) {}); }};
+    EXPECT_LT(latencyOfAStopDuring(stop, calls[way]), std::chrono::milliseconds(100));
+  }
+}
+
 // Lines that need no draw are looked at between hand-overs: a stop comes
 // through after the first, at most a buffer's worth.
 TEST(LibraryStop, AStopEndsLinesOfNoDrawsAfterOneHandOver) {
@@ -136,6 +206,26 @@ TEST(LibraryStop, AStopFromAnotherThreadEndsAVeryLongLineSoon) {
   }
 }
 
+// Each bound of each component, on both of its sides.
+TEST(LibraryState, ComponentsAreCheckedAtBothSidesOfEachBound) {
+  for (const auto& [first, second, valid] : {std::tuple{1, 1, true},
+                                             {0, 1, false},
+                                             {2147483562, 1, true},
+                                             {2147483563, 1, false},
+                                             {1, 0, false},
+                                             {1, 2147483398, true},
+                                             {1, 2147483399, false}}) {
+    SCOPED_TRACE(std::to_string(first) + ", " + std::to_string(second));
+    if (valid) {
+      const State s = State::fromComponents(first, second);
+      EXPECT_EQ(s.first(), first);
+      EXPECT_EQ(s.second(), second);
+    } else {
+      EXPECT_THROW(State::fromComponents(first, second), std::out_of_range);
+    }
+  }
+}
+
 TEST(LibraryState, TheClocksGiveASeedThatMakesTheirState) {
   const std::string seed = clockSeed();
   EXPECT_NO_THROW(State::fromSeed(seed));
@@ -165,14 +255,16 @@ std::size_t threadsOfTheProcess() {
 TEST(LibraryThreads, NoMoreThanTheProgramsCapPerKindOfDraw) {
   const std::size_t alone = threadsOfTheProcess();
   for (const auto& [freq, asked, started] : {std::tuple{"3", 8, 4},
+                                             {"3", 9, 4},
                                              {"3", 1000, 4},
                                              {"3", 2, 2},
                                              {"2147483561", 8, 8},
+                                             {"2147483561", 9, 8},
                                              {"2147483561", 1000, 8}}) {
     SCOPED_TRACE(std::string(freq) + ", " + std::to_string(asked) + " asked");
     Grid grid(80, freq, kState, {.threads = asked});
-    EXPECT_EQ(threadsOfTheProcess() - alone, static_cast<std::size_t>(started));
-    EXPECT_EQ(grid.take(3000), Grid(80, freq, kState).take(3000));
+    ASSERT_EQ(threadsOfTheProcess() - alone, static_cast<std::size_t>(started));
+    EXPECT_EQ(grid.take(60000), Grid(80, freq, kState).take(60000));
   }
 }
 
