@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "random/engine/blocks.hpp"
+#include "random/producers/pacer.hpp"
 
 namespace quarnel::random {
 
@@ -24,6 +25,13 @@ namespace quarnel::random {
 // is late (preempted on a busy or throttled machine), it makes that block
 // too, instead of waiting for a time slice. A block made twice is the same
 // block; a late thread's copy is dropped or lands in a slot no one reads.
+//
+// Threads that cost more than they give are parked: the main thread watches
+// its windows of blocks (see Pacer) and sets how many may work; the others
+// sleep on a futex, claiming nothing, until it wants more of them again. It
+// also reads the processors that the run's threads may use, every few
+// windows and whenever one looked costly, and parks what they leave no room
+// for.
 //
 // Drawing threads block every signal and make no system call but futex waits
 // and wakes: the main thread keeps the run's whole contract.
@@ -70,7 +78,8 @@ class DrawingThreads {
   };
   struct Worker {
     DrawingThreads* owner;
-    char* end;  // of its own buffer
+    char* end;           // of its own buffer
+    std::uint32_t rank;  // it works while fewer than working_ come before it
   };
   // The main thread's own buffers: one holds a block it made ahead, the
   // other the block it made for the take in hand.
@@ -83,7 +92,12 @@ class DrawingThreads {
 
   DrawingThreads(const BlockMaker& maker, std::uint64_t blockLimit, char* memory);
   static void* run(void* worker);
-  void work(char* end);
+  void work(char* end, std::uint32_t rank);
+  bool mayWork(std::uint32_t rank);
+  void watch();
+  void endWindow(std::int64_t now);
+  void setWorking(int count);
+  int working() const { return static_cast<int>(working_.load(std::memory_order_relaxed)); }
   bool waitForSlot(std::uint64_t index);
   // Whether the thread now holds the slot of block `index` for writing, or
   // a later block took it, or the run ends.
@@ -111,6 +125,14 @@ class DrawingThreads {
   Own own_[2];     // the main thread's alone
   int ahead_ = 0;  // which of own_ may hold a block made ahead
 
+  // The main thread's watch of its windows.
+  Pacer pacer_{0};
+  Window window_;
+  std::int64_t windowWall_ = 0;  // at the window's start
+  std::int64_t windowCpu_ = 0;
+  int settling_ = 0;   // blocks to take after a change before a window starts
+  int sinceMask_ = 0;  // windows since the mask was read
+
   SlotState slots_[kSlots];
   alignas(64) std::atomic<std::uint64_t> next_{0};       // the next block to claim
   alignas(64) std::atomic<std::uint64_t> givenBack_{0};  // blocks the main thread is done with
@@ -118,6 +140,8 @@ class DrawingThreads {
   std::atomic<std::uint32_t> publishes_{0};              // where the main thread sleeps
   alignas(64) std::atomic<std::uint32_t> wakes_{0};      // where threads nap for a free slot
   std::atomic<bool> stop_{false};
+  alignas(64) std::atomic<std::uint32_t> working_{0};  // threads that may claim blocks
+  std::atomic<std::uint32_t> parked_{0};               // where the others sleep
 };
 
 }  // namespace quarnel::random

@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+
+namespace quarnel::random {
+
+// What the main thread saw in one window of blocks it took.
+struct Window {
+  std::uint32_t blocks = 0;     // taken in it
+  std::uint32_t delivered = 0;  // of them, made by drawing threads
+  std::uint32_t waits = 0;      // takes that waited for a thread's block
+  std::int64_t wallNanos = 0;   // the window's length
+  std::int64_t cpuNanos = 0;    // the main thread's processor time in it
+};
+
+// How many drawing threads make blocks, decided by the main thread at the end
+// of each window from what the window cost. Nothing tells a run which
+// processors are busy; it sees its threads cost more than they give when
+// they deliver little, when the main thread waits for them, or when it gets
+// less processor time than the wall clock passes (it shares a processor with
+// them, or they took its own). Then it measures: a window with fewer
+// threads, each candidate in turn, and keeps the count whose window went
+// fastest, with a margin for the count it had. A run with fewer threads than
+// it may have tries more again after a while, waiting twice as long each
+// time they still do not pay.
+//
+//   state      threads at work  at a window's end                         next
+//   ---------  ---------------  ----------------------------------------  ---------
+//   running    count()          delivered < 1/8 of its blocks             running 0
+//                               costly, a probe due: candidates 0, 1/2    measuring
+//                               below the cap, a retry due: the cap       measuring
+//                               at the cap for a retry's gap: gap reset   running
+//   measuring  the candidate    its rate noted; the next candidate        measuring
+//                               none left: the count of the best rate     running
+//
+// Fewer threads must beat the count they would replace by a margin; more
+// need only come near it. A probe that keeps the count doubles the gap to
+// the next, a retry that does not pay doubles the retries' gap. A narrower
+// mask lowers the cap, and the count with it, at once; a wider one raises
+// the cap for the next retry. Pure: the caller reads the clocks and the
+// mask.
+class Pacer {
+ public:
+  // For `most` threads started, all at work at first.
+  explicit Pacer(int most);
+
+  int count() const { return count_; }
+  // The end of a window spent at count(); count() may change.
+  void windowEnded(const Window& w);
+  // The threads the processors of the run's mask leave room for.
+  void capTo(int cap);
+  // Whether the last window looked costly: a reason to read the mask early.
+  bool costly() const { return costly_; }
+
+  // The shortest and longest waits between probes, and between retries, in
+  // windows.
+  static constexpr int kFirstGap = 2;
+  static constexpr int kLastGap = 128;
+
+ private:
+  void measure(int first, int second, bool retry);
+  void settle(int count, int from, bool retry);
+
+  int most_;
+  int cap_;
+  int count_;
+  bool costly_ = false;
+  bool measuring_ = false;
+  bool retrying_ = false;  // measuring more threads, not fewer
+  // While measuring: the count measured before, the candidates left and the
+  // best count so far with its rate (blocks per second).
+  int base_ = 0;
+  int candidates_[2] = {-1, -1};
+  int best_ = 0;
+  double bestRate_ = 0;
+  double lastRate_ = 0;  // of the last window while running
+  int sinceProbe_ = 0;
+  int probeGap_ = kFirstGap;
+  int sinceRetry_ = 0;
+  int retryGap_ = kFirstGap;
+};
+
+}  // namespace quarnel::random

@@ -1,0 +1,20 @@
+#pragma once
+// What the main thread reads of the machine while drawing threads work: the
+// clocks of its windows and the processors its threads may run on.
+#include <pthread.h>
+
+#include <cstdint>
+
+namespace quarnel::random {
+
+// CLOCK_MONOTONIC in nanoseconds: read without a system call.
+std::int64_t wallNanos();
+
+// The calling thread's own processor time, user and system, in nanoseconds.
+std::int64_t threadCpuNanos();
+
+// The processors that the calling thread and `count` others may run on, all
+// told: the union of their affinity masks (at least 1).
+int processorsOf(const pthread_t* threads, int count);
+
+}  // namespace quarnel::random
