@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.hpp"
+#include "support/command_line.hpp"
 #include "support/launch.hpp"
 #include "support/texts.hpp"
 

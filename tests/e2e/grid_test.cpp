@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "grid_model.hpp"
+#include "support/grid_model.hpp"
 #include "support/launch.hpp"
 
 namespace quarnel::test {

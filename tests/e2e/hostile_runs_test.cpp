@@ -13,9 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "command_line.hpp"
+#include "support/child_watch.hpp"
+#include "support/command_line.hpp"
 #include "support/descriptors.hpp"
 #include "support/launch.hpp"
+#include "support/texts.hpp"
 
 namespace quarnel::test {
 namespace {
@@ -27,16 +29,14 @@ using std::chrono::milliseconds;
 // at start-up, and the clocks read by the first draw.
 const std::string kHandlerInstalled = "sigaction sig=2 flags=0\n";
 const std::string kClocksRead = "getrusage who=0\ngettimeofday\n";
-const std::string kInterrupted = "quarnel: interrupted\n";
 const std::string kNoParse = "quarnel: Prelude.read: no parse\n";
 const std::string kBeyondAnySize =
     "quarnel: out of memory (requested 18446744073709551615 bytes)\n";
 // The size of 1e30000000000, which is too large to build at all.
 const std::string kTooLargeToBuild = "quarnel: out of memory (requested 12457230384 bytes)\n";
 
-// An interrupt takes effect within 100 ms; the bounds leave room for a
-// loaded machine and for the process to hand its memory back.
-constexpr auto kInterruptBound = milliseconds(1000);
+// A refusal comes at once; the bound leaves room for a loaded machine and
+// for the process to hand its memory back.
 constexpr auto kRefusalBound = milliseconds(2000);
 constexpr long kRefusalPeakKiB = 100 * 1024;
 

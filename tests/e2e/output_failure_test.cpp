@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "command_line.hpp"
-#include "grid_model.hpp"
+#include "support/command_line.hpp"
 #include "support/descriptors.hpp"
+#include "support/grid_model.hpp"
 #include "support/launch.hpp"
 #include "support/texts.hpp"
 

@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "grid_model.hpp"
-#include "quota_cgroup.hpp"
 #include "support/descriptors.hpp"
+#include "support/grid_model.hpp"
 #include "support/held_threads.hpp"
 #include "support/launch.hpp"
-#include "syscall_trace.hpp"
+#include "support/quota_cgroup.hpp"
+#include "support/syscall_trace.hpp"
 
 namespace quarnel::test {
 namespace {

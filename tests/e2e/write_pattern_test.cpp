@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "command_line.hpp"
-#include "destinations.hpp"
-#include "grid_model.hpp"
+#include "support/command_line.hpp"
+#include "support/destinations.hpp"
+#include "support/grid_model.hpp"
 #include "support/launch.hpp"
+#include "support/syscall_trace.hpp"
 #include "support/texts.hpp"
-#include "syscall_trace.hpp"
 
 namespace quarnel::test {
 namespace {

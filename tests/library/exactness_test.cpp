@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/grid_model.hpp"
+#include "support/grid_model.hpp"
 #include "support/launch.hpp"
 
 namespace quarnel::test {

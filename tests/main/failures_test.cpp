@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/child_watch.hpp"
 #include "support/launch.hpp"
 #include "support/texts.hpp"
-#include "watch.hpp"
 
 namespace quarnel::test {
 namespace {

@@ -12,18 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "support/child_watch.hpp"
 #include "support/descriptors.hpp"
 #include "support/held_threads.hpp"
 #include "support/launch.hpp"
-#include "watch.hpp"
+#include "support/texts.hpp"
 
 namespace quarnel::test {
 namespace {
-
-const std::string kInterrupted = "quarnel: interrupted\n";
-// An interrupt takes effect within 100 ms; the bound leaves room for a
-// loaded machine and for the process to hand its memory back.
-constexpr auto kInterruptBound = std::chrono::milliseconds(1000);
 
 // Lines of 127 columns: 64 of them make one 8192-byte write, so every write
 // ends on a line and the grid so far is the first lines of the pinned grid.

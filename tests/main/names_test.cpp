@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "support/child_watch.hpp"
 #include "support/launch.hpp"
 #include "support/texts.hpp"
-#include "watch.hpp"
 
 namespace quarnel::test {
 namespace {

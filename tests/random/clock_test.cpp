@@ -12,6 +12,7 @@
 #include "random/reference_draws.hpp"
 #include "random/the_std_gen.hpp"
 #include "support/descriptors.hpp"
+#include "support/generator_states.hpp"
 
 // The clock functions of this executable are the pinned stand-ins, steered
 // through their environment variables.
@@ -86,7 +87,7 @@ TEST(Clocks, SeedIgnoresThePicosecondsOfTheClock) {
   for (const char* picos : {"0", "999999000000"}) {
     const mpz_class seed = seedFrom(cpu, TOD{1100000000, mpz_class(picos)});
     EXPECT_EQ(seed.get_str(), "13582500000000");
-    EXPECT_EQ(createStdGen(seed), (StdGen{1813953913, 6325}));
+    EXPECT_EQ(createStdGen(seed), test::kPinnedState);
   }
 }
 
@@ -125,7 +126,7 @@ TEST(TheStdGenCell, FirstUseReadsProcessorTimeThenClockOnce) {
   ClockLog log;
   TheStdGen cell;
   EXPECT_FALSE(cell.exists());
-  EXPECT_EQ(cell.get(), (StdGen{1813953913, 6325}));
+  EXPECT_EQ(cell.get(), test::kPinnedState);
   EXPECT_TRUE(cell.exists());
   cell.set({1, 1});
   EXPECT_EQ(cell.get(), (StdGen{1, 1}));
@@ -140,7 +141,7 @@ TEST(TheStdGenCell, FailedSeedingLeavesTheCellAbsent) {
   EXPECT_THROW(cell.get(), io::IOException);
   EXPECT_FALSE(cell.exists());
   pin.succeed();
-  EXPECT_EQ(cell.get(), (StdGen{1813953913, 6325}));
+  EXPECT_EQ(cell.get(), test::kPinnedState);
 }
 
 TEST(GetStdRandom, AppliesTheFunctionAndStoresTheNewState) {

@@ -7,6 +7,7 @@
 
 #include "random/range.hpp"
 #include "random/reference_draws.hpp"
+#include "support/generator_states.hpp"
 
 namespace quarnel::random {
 namespace {
@@ -70,7 +71,7 @@ TEST(ZeroDraw, AgreesWithTheRangeDrawStateForState) {
   for (const mpz_class& freq : freqsOfEveryClass()) {
     ZeroDraw zero(planDraw(freq));
     const int draws = zero.plan().steps > 3 ? 100 : 5000;
-    StdGen fast{1813953913, 6325}, slow = fast;
+    StdGen fast = test::kPinnedState, slow = fast;
     for (int i = 0; i < draws; ++i) {
       const auto [value, gen] = randomIvalInteger(0, freq - 1, slow);
       slow = gen;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "random/states.hpp"
+#include "support/generator_states.hpp"
 
 namespace quarnel::random {
 namespace {

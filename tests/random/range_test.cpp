@@ -5,6 +5,7 @@
 #include <string>
 
 #include "random/reference_draws.hpp"
+#include "support/generator_states.hpp"
 
 namespace quarnel::random {
 namespace {
@@ -97,7 +98,7 @@ TEST(RandomIvalInteger, KnownDraws) {
       {"0", "2147483560", {1, 1}, "2092764894", {1601120196, 1655838864}},
       {"0",
        "4611685644765240720",
-       {1813953913, 6325},
+       test::kPinnedState,
        "2831951765375947532",
        {589559364, 410256670}},
       {"0",
@@ -144,7 +145,7 @@ TEST(RandomIvalInteger, StaysInRangeAndTakesILogBaseSteps) {
       {"0", "4611685644765240720"},
       {"100000000000000000000000000000000000000000", "-1"},
   };
-  StdGen g{1813953913, 6325};
+  StdGen g = test::kPinnedState;
   for (const auto& [lowText, highText] : bounds) {
     const mpz_class l(lowText), h(highText);
     const mpz_class lo = l < h ? l : h, hi = l < h ? h : l;

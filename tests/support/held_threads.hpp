@@ -1,6 +1,6 @@
 #pragma once
 // A run whose drawing threads the preloaded library holds back (see
-// PIN_HOLD_THREADS in pin_clocks.c). Its output is not read until a thread
+// PIN_HOLD_THREADS in preload.c). Its output is not read until a thread
 // is held: by then the ring is full and every thread holds a block it
 // claimed, so the main thread comes to a block that no one else will make.
 #include <optional>

@@ -211,7 +211,7 @@ Outcome Child::finish() {
 }
 
 std::vector<std::string> pinnedClocks(const Clocks& c) {
-  return {std::string("LD_PRELOAD=") + QUARNEL_PIN_CLOCKS,
+  return {std::string("LD_PRELOAD=") + QUARNEL_PRELOAD,
           "PIN_CLOCK_SECONDS=" + std::to_string(c.seconds),
           "PIN_CLOCK_MICROS=" + std::to_string(c.micros),
           "PIN_CLOCK_USER_MICROS=" + std::to_string(c.userMicros),

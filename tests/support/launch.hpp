@@ -84,7 +84,7 @@ struct Clocks {
 };
 
 // Environment for the preload library that pins the clocks the program reads
-// at its first draw (see support/pin_clocks.c for what else it can do).
+// at its first draw (see support/preload.c for what else it can do).
 std::vector<std::string> pinnedClocks(const Clocks& clocks);
 
 // The same for `cpuMicros` of processor time, split between user and system

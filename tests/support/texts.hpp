@@ -9,6 +9,9 @@ namespace quarnel::test {
 inline const std::string kUsage = "usage: quarnel width height freq";
 inline const std::string kUsageLine = "\"" + kUsage + "\"\n";
 
+// Descriptor 2's report for an interrupt, by a program invoked as "quarnel".
+inline const std::string kInterrupted = "quarnel: interrupted\n";
+
 // Descriptor 2's report for a refused write of standard output, by a program
 // invoked as "quarnel": "quarnel: <stdout>: <location>: <kind> (<C library
 // text>)" and the empty line that follows it.

@@ -57,7 +57,7 @@ TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
   const std::vector<std::size_t> widths = lineWidths();
   for (const Kernels& k : kernelSets()) {
     for (const char* freq : kBatchFreqs) {
-      for (const StdGen start : {StdGen{1, 1}, StdGen{1813953913, 6325}}) {
+      for (const StdGen start : {StdGen{1, 1}, kPinnedState}) {
         SCOPED_TRACE(std::string(k.name) + " freq " + freq);
         const DrawPlan plan = planDraw(mpz_class(freq));
         BatchProducer producer(plan, start, k);
@@ -73,7 +73,7 @@ TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
 TEST(RingLines, SameLinesAndStatesAsOneDrawAtATimeForAnyNumberOfThreads) {
   std::vector<std::size_t> widths = lineWidths();
   for (const std::size_t w : {65536u, 2u, 200003u, 3u, 131073u}) widths.push_back(w);
-  const StdGen start{1813953913, 6325};
+  const StdGen start = kPinnedState;
   for (const int threads : {1, 3}) {
     for (const char* freq : kBatchFreqs) {
       SCOPED_TRACE(std::to_string(threads) + " threads, freq " + freq);
@@ -94,7 +94,7 @@ TEST(RingLines, SameLinesAndStatesAsOneDrawAtATimeForAnyNumberOfThreads) {
 // before or the main thread did.
 TEST(RingLines, EveryBlockIsTheBlockOfItsNumberUpToTheLimitAndPast) {
   const DrawPlan plan = planDraw(mpz_class(3));
-  const BlockMaker maker(plan, StdGen{1813953913, 6325}, bestKernels());
+  const BlockMaker maker(plan, kPinnedState, bestKernels());
   std::vector<char> room(kBlockRoom);
   for (const int threads : {1, 3}) {
     for (const std::uint64_t limit : {1u, 5u, 40u}) {

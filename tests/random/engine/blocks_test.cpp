@@ -17,7 +17,7 @@ namespace {
 using namespace random::test;
 
 TEST(BlockMaker, BlocksMadeInAnyOrderFollowOneAnother) {
-  const StdGen start{1813953913, 6325};
+  const StdGen start = kPinnedState;
   for (const Kernels& k : kernelSets()) {
     for (const char* freq : {"3", "-5", "2147483561"}) {
       SCOPED_TRACE(std::string(k.name) + " freq " + freq);
@@ -52,7 +52,7 @@ TEST(BlockMaker, EachBlockStartsWhereTheDrawsBeforeItLeaveTheGenerator) {
         SCOPED_TRACE(std::string(k.name) + " freq " + freq + " block " + std::to_string(index));
         const std::uint64_t zeroAt = index * kBlockDraws + 45;
         const StdGen start =
-            plan.steps == 1 ? StdGen{1813953913, 6325} : twoStepStart(plan, plan.target, zeroAt);
+            plan.steps == 1 ? kPinnedState : twoStepStart(plan, plan.target, zeroAt);
         auto room = std::make_unique<char[]>(kBlockRoom);
         char* const end = room.get() + kBlockRoom;
         const std::string made(BlockMaker(plan, start, k).make(index, end), end);

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "e2e/grid_model.hpp"
 #include "random/draw.hpp"
 #include "random/engine/kernels.hpp"
-#include "random/states.hpp"
+#include "support/generator_states.hpp"
+#include "support/grid_model.hpp"
 
 namespace quarnel::random::test {
 

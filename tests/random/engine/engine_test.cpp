@@ -205,7 +205,7 @@ TEST(EngineKernels, TwoStepZerosFromLanesSetToThem) {
     if (x2 == 0) x1 -= 1, x2 = kBase;
     ASSERT_TRUE(x1 >= 1 && x1 <= kFold && x2 >= 1 && x2 <= kFold) << freq;
     for (const std::size_t draw : {0u, 3u, 4u, 7u}) {  // the draws of the first group
-      LaneStart lanes = laneStart(StdGen{1813953913, 6325});
+      LaneStart lanes = laneStart(kPinnedState);
       valueLane(lanes, 2 * draw, x1);
       valueLane(lanes, 2 * draw + 1, x2);
       const std::uint32_t expected = twoStepWord(lanes, size, target);

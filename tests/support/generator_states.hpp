@@ -8,6 +8,10 @@
 
 namespace quarnel::random::test {
 
+// The state that the pinned clocks (kSeconds and kCpuMicros, in
+// support/launch.hpp) seed the generator with: seed 13582500000000.
+inline constexpr StdGen kPinnedState{1813953913, 6325};
+
 // Valid states spread over both components' ranges, the extremes included.
 inline std::vector<StdGen> states() {
   std::vector<StdGen> out = {{1, 1}, {2147483562, 2147483398}, {1, 2147483398}, {2147483562, 1}};

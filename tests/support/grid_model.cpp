@@ -1,4 +1,4 @@
-#include "grid_model.hpp"
+#include "support/grid_model.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "syscall_trace.hpp"
+#include "support/syscall_trace.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

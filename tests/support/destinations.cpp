@@ -1,4 +1,4 @@
-#include "destinations.hpp"
+#include "support/destinations.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

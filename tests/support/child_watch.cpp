@@ -1,4 +1,4 @@
-#include "watch.hpp"
+#include "support/child_watch.hpp"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

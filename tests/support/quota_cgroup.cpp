@@ -1,4 +1,4 @@
-#include "quota_cgroup.hpp"
+#include "support/quota_cgroup.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

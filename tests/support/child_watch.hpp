@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
 
 namespace quarnel::test {
+
+// An interrupt takes effect within 100 ms; the bound leaves room for a
+// loaded machine and for the process to hand its memory back.
+inline constexpr std::chrono::milliseconds kInterruptBound{1000};
 
 // Polls `holds` until it is true; false when a generous deadline passes first.
 bool waitUntil(const std::function<bool()>& holds);
