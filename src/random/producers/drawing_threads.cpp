@@ -41,16 +41,16 @@ constexpr long kWaitNanos = 60'000;
 constexpr long kFirstNapNanos = 50'000;
 constexpr long kLastNapNanos = 5'000'000;
 
-// The main thread's windows: 64 blocks, or fewer, but at least 8, once 4 ms
-// have passed, so that a slow run still decides often. After a change of
-// the working threads, the blocks of one round of the ring go by before the
-// next window starts: those were made before the change. The mask is read
-// every 16 windows.
-constexpr std::uint32_t kWindowBlocks = 64;
+// The main thread's windows: 16 ms, and at least 8 blocks. A busy machine
+// takes a thread off its processor for a few milliseconds at a time, alone
+// or not: a window spans several such turns, so that windows with and
+// without threads compare the time each really gives. After a change of the
+// working threads, the blocks of one round of the ring go by before the next
+// window starts: those were made before the change. The mask is read at the
+// end of every window.
 constexpr std::uint32_t kLeastWindowBlocks = 8;
-constexpr std::int64_t kWindowNanos = 4'000'000;
+constexpr std::int64_t kWindowNanos = 16'000'000;
 constexpr int kSettleBlocks = static_cast<int>(DrawingThreads::kSlots);
-constexpr int kMaskWindows = 16;
 
 constexpr std::uint64_t stateOf(std::uint64_t block) {
   // Never past 2^63 blocks, which no run reaches.
@@ -363,7 +363,7 @@ void DrawingThreads::watch() {
   const std::uint32_t blocks = ++window_.blocks;
   if (blocks < kLeastWindowBlocks) return;
   const std::int64_t now = wallNanos();
-  if (blocks >= kWindowBlocks || now - windowWall_ >= kWindowNanos) endWindow(now);
+  if (now - windowWall_ >= kWindowNanos) endWindow(now);
 }
 
 void DrawingThreads::endWindow(std::int64_t now) {
@@ -373,11 +373,8 @@ void DrawingThreads::endWindow(std::int64_t now) {
   window_.wallNanos = now - windowWall_;
   window_.cpuNanos = cpu - windowCpu_;
   pacer_.windowEnded(window_);
-  if (++sinceMask_ >= kMaskWindows || pacer_.costly()) {
-    sinceMask_ = 0;
-    // One processor is the main thread's.
-    pacer_.capTo(processorsOf(threads_, started_) - 1);
-  }
+  // One processor is the main thread's.
+  pacer_.capTo(processorsOf(threads_, started_) - 1);
   const int count = pacer_.count();
   window_ = {};
   if (count != working()) {

@@ -28,10 +28,9 @@ namespace quarnel::random {
 //
 // Threads that cost more than they give are parked: the main thread watches
 // its windows of blocks (see Pacer) and sets how many may work; the others
-// sleep on a futex, claiming nothing, until it wants more of them again. It
-// also reads the processors that the run's threads may use, every few
-// windows and whenever one looked costly, and parks what they leave no room
-// for.
+// sleep on a futex, claiming nothing, until it wants more of them again. At
+// the end of each window it also reads the processors that the run's
+// threads may use, and parks what they leave no room for.
 //
 // Drawing threads block every signal and make no system call but futex waits
 // and wakes: the main thread keeps the run's whole contract.
@@ -130,8 +129,7 @@ class DrawingThreads {
   Window window_;
   std::int64_t windowWall_ = 0;  // at the window's start
   std::int64_t windowCpu_ = 0;
-  int settling_ = 0;   // blocks to take after a change before a window starts
-  int sinceMask_ = 0;  // windows since the mask was read
+  int settling_ = 0;  // blocks to take after a change before a window starts
 
   SlotState slots_[kSlots];
   alignas(64) std::atomic<std::uint64_t> next_{0};       // the next block to claim

@@ -7,6 +7,10 @@ namespace {
 // a busy machine vary, and a count changed back and forth costs settling.
 constexpr double kMargin = 0.05;
 
+// Windows after a raise within which fewer threads again mean the raise did
+// not pay.
+constexpr int kLately = 16;
+
 int twice(int gap) {
   return gap < Pacer::kLastGap / 2 ? 2 * gap : Pacer::kLastGap;
 }
@@ -30,11 +34,13 @@ void Pacer::windowEnded(const Window& w) {
     const double bar = best_ != base_   ? bestRate_
                        : count_ < base_ ? bestRate_ * (1 + kMargin)
                                         : bestRate_ * (1 - kMargin);
-    if (rate > bar) {
+    const bool better = rate > bar;
+    if (better) {
       best_ = count_;
       bestRate_ = rate;
     }
-    if (candidates_[0] >= 0) {
+    // Fewer still only after fewer paid.
+    if (better && candidates_[0] >= 0) {
       count_ = candidates_[0];
       candidates_[0] = candidates_[1];
       candidates_[1] = -1;
@@ -46,13 +52,14 @@ void Pacer::windowEnded(const Window& w) {
   }
   ++sinceProbe_;
   ++sinceRetry_;
+  ++sinceRaise_;
   lastRate_ = rate;
   if (givesLittle) {
     // They make next to nothing (held, or starved of processor time): they
     // cost the main thread its waits and give nothing back.
     settle(0, count_, false);
   } else if (costly_ && sinceProbe_ >= probeGap_) {
-    measure(0, count_ >= 2 ? count_ / 2 : -1, false);
+    measure(count_ >= 2 ? count_ / 2 : 0, count_ >= 2 ? 0 : -1, false);
   } else if (sinceRetry_ >= retryGap_) {
     sinceRetry_ = 0;
     if (count_ < cap_) {
@@ -79,11 +86,15 @@ void Pacer::measure(int first, int second, bool retry) {
 void Pacer::settle(int count, int from, bool retry) {
   if (count < from) {
     // Fewer threads: watch the new count closely; more are tried again
-    // after the retries' gap.
+    // after the retries' gap, twice as long when the threads were raised
+    // only lately (they paid for a window or two, then took the main
+    // thread's processor).
     probeGap_ = kFirstGap;
     sinceRetry_ = 0;
+    if (sinceRaise_ < kLately) retryGap_ = twice(retryGap_);
   } else if (count > from) {
     probeGap_ = kFirstGap;
+    sinceRaise_ = 0;
   } else if (retry) {
     retryGap_ = twice(retryGap_);
   } else {

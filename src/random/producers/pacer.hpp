@@ -17,24 +17,25 @@ struct Window {
 // processors are busy; it sees its threads cost more than they give when
 // they deliver little, when the main thread waits for them, or when it gets
 // less processor time than the wall clock passes (it shares a processor with
-// them, or they took its own). Then it measures: a window with fewer
-// threads, each candidate in turn, and keeps the count whose window went
-// fastest, with a margin for the count it had. A run with fewer threads than
+// them, or they took its own). Then it measures: a window with half the
+// threads and, if that went faster, one with none, and keeps the count
+// whose window went fastest. A run with fewer threads than
 // it may have tries more again after a while, waiting twice as long each
 // time they still do not pay.
 //
 //   state      threads at work  at a window's end                         next
 //   ---------  ---------------  ----------------------------------------  ---------
 //   running    count()          delivered < 1/8 of its blocks             running 0
-//                               costly, a probe due: candidates 0, 1/2    measuring
+//                               costly, a probe due: candidates 1/2, 0    measuring
 //                               below the cap, a retry due: the cap       measuring
 //                               at the cap for a retry's gap: gap reset   running
-//   measuring  the candidate    its rate noted; the next candidate        measuring
-//                               none left: the count of the best rate     running
+//   measuring  the candidate    faster: the next candidate                measuring
+//                               none left, or not faster: the best count  running
 //
 // Fewer threads must beat the count they would replace by a margin; more
 // need only come near it. A probe that keeps the count doubles the gap to
-// the next, a retry that does not pay doubles the retries' gap. A narrower
+// the next; a retry that does not pay, or whose threads are parked again
+// within a few windows, doubles the retries' gap. A narrower
 // mask lowers the cap, and the count with it, at once; a wider one raises
 // the cap for the next retry. Pure: the caller reads the clocks and the
 // mask.
@@ -48,13 +49,13 @@ class Pacer {
   void windowEnded(const Window& w);
   // The threads the processors of the run's mask leave room for.
   void capTo(int cap);
-  // Whether the last window looked costly: a reason to read the mask early.
+  // Whether the last window looked costly.
   bool costly() const { return costly_; }
 
   // The shortest and longest waits between probes, and between retries, in
   // windows.
   static constexpr int kFirstGap = 2;
-  static constexpr int kLastGap = 128;
+  static constexpr int kLastGap = 32;
 
  private:
   void measure(int first, int second, bool retry);
@@ -77,6 +78,7 @@ class Pacer {
   int probeGap_ = kFirstGap;
   int sinceRetry_ = 0;
   int retryGap_ = kFirstGap;
+  int sinceRaise_ = kLastGap;
 };
 
 }  // namespace quarnel::random

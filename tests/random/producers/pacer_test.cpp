@@ -62,22 +62,22 @@ TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
 }
 
 // A costly window (waits, or the main thread short of processor time) makes
-// it measure fewer threads, all of them parked and then half, and keep the
-// fastest; the count it had must be beaten by a margin.
+// it measure fewer threads, half of them and, when that goes faster, none,
+// and keep the fastest; the count it had must be beaten by a margin.
 TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
   struct Case {
     const char* what;
     Window costly;
-    std::int64_t aloneMicros;
     std::int64_t halfMicros;
+    std::int64_t aloneMicros;  // or 0: not measured
     int kept;
   };
   const Case cases[] = {
-      {"the main thread starved, alone fastest", kStarved, 1500, 1800, 0},
-      {"the main thread starved, half the threads fastest", kStarved, 1900, 1500, 2},
-      {"waits, alone fastest", window(2000, 40, 20), 1700, 1900, 0},
-      {"waits, alone only a little faster", window(2000, 40, 20), 1960, 2100, 4},
-      {"starved, but by its reader: nothing faster", window(2000, kBlocks, 0, 1000), 2000, 2000, 4},
+      {"the main thread starved, alone fastest", kStarved, 1800, 1500, 0},
+      {"the main thread starved, half the threads fastest", kStarved, 1500, 1900, 2},
+      {"waits, alone fastest", window(2000, 40, 20), 1800, 1700, 0},
+      {"waits, half only a little faster", window(2000, 40, 20), 1960, 0, 4},
+      {"starved, but by its reader: nothing faster", window(2000, kBlocks, 0, 1000), 2000, 0, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,10 +86,12 @@ TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
     EXPECT_TRUE(p.costly());
     EXPECT_EQ(p.count(), 4) << "a probe waits for its gap";
     p.windowEnded(c.costly);
-    ASSERT_EQ(p.count(), 0);
-    p.windowEnded(window(c.aloneMicros, 0));
     ASSERT_EQ(p.count(), 2);
     p.windowEnded(window(c.halfMicros));
+    if (c.aloneMicros != 0) {
+      ASSERT_EQ(p.count(), 0);
+      p.windowEnded(window(c.aloneMicros, 0));
+    }
     EXPECT_EQ(p.count(), c.kept);
   }
 }
@@ -147,7 +149,7 @@ TEST(Pacer, FollowsTheMaskWithinTheThreadsStarted) {
   // Narrowed while it measures: the measurement ends.
   p.windowEnded(kStarved);
   p.windowEnded(kStarved);
-  ASSERT_EQ(p.count(), 0);
+  ASSERT_EQ(p.count(), 2);
   p.capTo(3);
   EXPECT_EQ(p.count(), 3);
   p.windowEnded(kPaying);
