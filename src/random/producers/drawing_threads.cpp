@@ -338,7 +338,6 @@ DrawingThreads::Block DrawingThreads::take(std::uint64_t index) {
     // A block claimed by a thread now parked, or late: with none at work,
     // no wait.
     if (working_.load(std::memory_order_relaxed) != 0) {
-      ++window_.waits;
       if (waitBriefly(index)) {
         ++window_.delivered;
         return slotBlock(index);

@@ -24,8 +24,9 @@ void Pacer::windowEnded(const Window& w) {
   const double rate =
       w.wallNanos > 0 ? 1e9 * w.blocks / static_cast<double>(w.wallNanos) : 1e9 * w.blocks;
   const bool givesLittle = count_ > 0 && 8u * w.delivered < w.blocks;
-  costly_ =
-      count_ > 0 && (givesLittle || 8u * w.waits >= w.blocks || 10 * w.cpuNanos < 9 * w.wallNanos);
+  // A probe needs two costly windows in a row: one alone is as often
+  // another process's turn on the main thread's processor.
+  costly_ = count_ > 0 && (givesLittle || 10 * w.cpuNanos < 9 * w.wallNanos);
   if (measuring_) {
     // Against the count it had, fewer threads must beat its rate by the
     // margin, and more threads need only come near it: where neither
@@ -53,12 +54,13 @@ void Pacer::windowEnded(const Window& w) {
   ++sinceProbe_;
   ++sinceRetry_;
   ++sinceRaise_;
-  lastRate_ = rate;
+  costlyRun_ = costly_ ? costlyRun_ + 1 : 0;
+  note(w);
   if (givesLittle) {
     // They make next to nothing (held, or starved of processor time): they
-    // cost the main thread its waits and give nothing back.
+    // cost the main thread its waits for them and give nothing back.
     settle(0, count_, false);
-  } else if (costly_ && sinceProbe_ >= probeGap_) {
+  } else if (costlyRun_ >= 2 && sinceProbe_ >= probeGap_) {
     measure(count_ >= 2 ? count_ / 2 : 0, count_ >= 2 ? 0 : -1, false);
   } else if (sinceRetry_ >= retryGap_) {
     sinceRetry_ = 0;
@@ -72,12 +74,31 @@ void Pacer::windowEnded(const Window& w) {
   }
 }
 
+void Pacer::note(const Window& w) {
+  if (count_ != recentOf_) {
+    recentOf_ = count_;
+    recent_ = 0;
+  }
+  recentBlocks_[recent_ % kRecent] = w.blocks;
+  recentWall_[recent_ % kRecent] = w.wallNanos;
+  ++recent_;
+}
+
+double Pacer::recentRate() const {
+  double blocks = 0, wall = 0;
+  for (int i = 0; i < recent_ && i < kRecent; ++i) {
+    blocks += recentBlocks_[i];
+    wall += static_cast<double>(recentWall_[i]);
+  }
+  return wall > 0 ? 1e9 * blocks / wall : 1e9 * blocks;
+}
+
 void Pacer::measure(int first, int second, bool retry) {
   measuring_ = true;
   retrying_ = retry;
   base_ = count_;
   best_ = count_;
-  bestRate_ = lastRate_;
+  bestRate_ = recentRate();
   count_ = first;
   candidates_[0] = second;
   candidates_[1] = -1;

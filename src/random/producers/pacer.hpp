@@ -7,7 +7,6 @@ namespace quarnel::random {
 struct Window {
   std::uint32_t blocks = 0;     // taken in it
   std::uint32_t delivered = 0;  // of them, made by drawing threads
-  std::uint32_t waits = 0;      // takes that waited for a thread's block
   std::int64_t wallNanos = 0;   // the window's length
   std::int64_t cpuNanos = 0;    // the main thread's processor time in it
 };
@@ -15,18 +14,19 @@ struct Window {
 // How many drawing threads make blocks, decided by the main thread at the end
 // of each window from what the window cost. Nothing tells a run which
 // processors are busy; it sees its threads cost more than they give when
-// they deliver little, when the main thread waits for them, or when it gets
-// less processor time than the wall clock passes (it shares a processor with
-// them, or they took its own). Then it measures: a window with half the
-// threads and, if that went faster, one with none, and keeps the count
-// whose window went fastest. A run with fewer threads than
-// it may have tries more again after a while, waiting twice as long each
-// time they still do not pay.
+// they deliver little, or when the main thread gets less processor time than
+// the wall clock passes: it waited for them, shares a processor with them,
+// or they took its own (or it waited for its reader, which a measurement
+// tells apart). Then it measures: a window with half the threads and, if
+// that went faster, one with none, and keeps the count whose window went
+// fastest, against the rate of the count's last few windows. A run with
+// fewer threads than it may have tries more again after a while, waiting
+// twice as long each time they still do not pay.
 //
 //   state      threads at work  at a window's end                         next
 //   ---------  ---------------  ----------------------------------------  ---------
 //   running    count()          delivered < 1/8 of its blocks             running 0
-//                               costly, a probe due: candidates 1/2, 0    measuring
+//                               2 costly, a probe due: candidates 1/2, 0  measuring
 //                               below the cap, a retry due: the cap       measuring
 //                               at the cap for a retry's gap: gap reset   running
 //   measuring  the candidate    faster: the next candidate                measuring
@@ -58,6 +58,8 @@ class Pacer {
   static constexpr int kLastGap = 32;
 
  private:
+  void note(const Window& w);
+  double recentRate() const;
   void measure(int first, int second, bool retry);
   void settle(int count, int from, bool retry);
 
@@ -73,7 +75,14 @@ class Pacer {
   int candidates_[2] = {-1, -1};
   int best_ = 0;
   double bestRate_ = 0;
-  double lastRate_ = 0;  // of the last window while running
+  // The last windows while running at count recentOf_: their rate is the
+  // count's, against which candidates are measured.
+  static constexpr int kRecent = 4;
+  int recentOf_ = -1;
+  int recent_ = 0;
+  std::uint32_t recentBlocks_[kRecent] = {};
+  std::int64_t recentWall_[kRecent] = {};
+  int costlyRun_ = 0;  // costly windows in a row
   int sinceProbe_ = 0;
   int probeGap_ = kFirstGap;
   int sinceRetry_ = 0;

@@ -13,21 +13,22 @@ constexpr std::uint32_t kBlocks = 64;
 
 // A window of 64 blocks taking `micros`, with the main thread on its
 // processor the whole time unless said.
-Window window(std::int64_t micros, std::uint32_t delivered = kBlocks, std::uint32_t waits = 0,
-              std::int64_t cpuMicros = -1) {
-  return {kBlocks, delivered, waits, micros * 1000, (cpuMicros < 0 ? micros : cpuMicros) * 1000};
+Window window(std::int64_t micros, std::uint32_t delivered = kBlocks, std::int64_t cpuMicros = -1) {
+  return {kBlocks, delivered, micros * 1000, (cpuMicros < 0 ? micros : cpuMicros) * 1000};
 }
-// Threads that pay: fast, delivered, no waits.
+// Threads that pay: fast, and all their blocks delivered.
 const Window kPaying = window(1000);
 // A window in which the main thread lost half its time.
-const Window kStarved = window(2000, kBlocks, 0, 1000);
+const Window kStarved = window(2000, kBlocks, 1000);
 
+// Also when now and then one window is costly: another process's turn on
+// the main thread's processor.
 TEST(Pacer, KeepsEveryThreadWhileTheyPay) {
   Pacer p(4);
   for (int i = 0; i < 1000; ++i) {
-    p.windowEnded(kPaying);
+    p.windowEnded(i % 3 == 2 ? kStarved : kPaying);
     ASSERT_EQ(p.count(), 4) << "window " << i;
-    EXPECT_FALSE(p.costly());
+    EXPECT_EQ(p.costly(), i % 3 == 2);
   }
 }
 
@@ -37,7 +38,7 @@ TEST(Pacer, KeepsEveryThreadWhileTheyPay) {
 TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
   Pacer p(3);
   const Window alone = window(2000, 0);
-  p.windowEnded(window(2500, 7));
+  p.windowEnded(window(2500, 7, 2300));
   EXPECT_EQ(p.count(), 0);
   int gap = Pacer::kFirstGap;
   for (int round = 0; round < 4; ++round, gap *= 2) {
@@ -49,7 +50,7 @@ TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
     p.windowEnded(alone);
     ASSERT_EQ(p.count(), 3) << "no retry after " << gap << " windows";
     // Still held: the main thread made their blocks and waited for some.
-    p.windowEnded(window(2300, 0, 3));
+    p.windowEnded(window(2300, 0, 2000));
     EXPECT_EQ(p.count(), 0);
   }
   for (int i = 1; i < gap; ++i) p.windowEnded(alone);
@@ -61,7 +62,8 @@ TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
   EXPECT_EQ(p.count(), 3);
 }
 
-// A costly window (waits, or the main thread short of processor time) makes
+// A costly window (the main thread short of processor time: it waited, or
+// others took its processor) makes
 // it measure fewer threads, half of them and, when that goes faster, none,
 // and keep the fastest; the count it had must be beaten by a margin.
 TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
@@ -75,9 +77,9 @@ TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
   const Case cases[] = {
       {"the main thread starved, alone fastest", kStarved, 1800, 1500, 0},
       {"the main thread starved, half the threads fastest", kStarved, 1500, 1900, 2},
-      {"waits, alone fastest", window(2000, 40, 20), 1800, 1700, 0},
-      {"waits, half only a little faster", window(2000, 40, 20), 1960, 0, 4},
-      {"starved, but by its reader: nothing faster", window(2000, kBlocks, 0, 1000), 2000, 0, 4},
+      {"waits, alone fastest", window(2000, 40, 1700), 1800, 1700, 0},
+      {"waits, half only a little faster", window(2000, 40, 1700), 1960, 0, 4},
+      {"starved, but by its reader: nothing faster", kStarved, 2000, 0, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
