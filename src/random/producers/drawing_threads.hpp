@@ -32,6 +32,30 @@ namespace quarnel::random {
 // the end of each window it also reads the processors that the run's
 // threads may use, and parks what they leave no room for.
 //
+// A drawing thread, and the main thread at a take:
+//
+//   drawing thread  does                                    then
+//   --------------  --------------------------------------  ---------------------
+//   parked          sleeps on parked_, claims nothing       its rank below
+//                                                           working_: claiming
+//   claiming        takes the next number from next_        past the limit: ends
+//   making          the block, in its own buffer (or, the   waiting for its slot
+//                   only thread, later in the slot)
+//   waiting         naps on wakes_ while the slot holds a   holding
+//                   block not yet given back
+//   holding         moves the slot's state to its block,    a later block there:
+//                   with kWriting                           parked or claiming
+//   publishing      copies the block in (unless given back  parked (its rank not
+//                   already), clears kWriting, wakes the    below working_) or
+//                   main thread if it waits for it          claiming
+//
+//   main thread     the block published: read from the slot; made ahead by
+//                   itself: read from its buffer; unclaimed: claimed and
+//                   made; else the next unclaimed one made ahead, and look
+//                   again; else, with threads at work, a brief wait, and
+//                   made itself if still not there. Each take counts in the
+//                   window, whose end may change working_.
+//
 // Drawing threads block every signal and make no system call but futex waits
 // and wakes: the main thread keeps the run's whole contract.
 class DrawingThreads {
