@@ -24,9 +24,7 @@ void Pacer::windowEnded(const Window& w) {
   const double rate =
       w.wallNanos > 0 ? 1e9 * w.blocks / static_cast<double>(w.wallNanos) : 1e9 * w.blocks;
   const bool givesLittle = count_ > 0 && 8u * w.delivered < w.blocks;
-  // A probe needs two costly windows in a row: one alone is as often
-  // another process's turn on the main thread's processor.
-  costly_ = count_ > 0 && (givesLittle || 10 * w.cpuNanos < 9 * w.wallNanos);
+  const bool costly = count_ > 0 && (givesLittle || 10 * w.cpuNanos < 9 * w.wallNanos);
   if (measuring_) {
     // Against the count it had, fewer threads must beat its rate by the
     // margin, and more threads need only come near it: where neither
@@ -54,7 +52,9 @@ void Pacer::windowEnded(const Window& w) {
   ++sinceProbe_;
   ++sinceRetry_;
   ++sinceRaise_;
-  costlyRun_ = costly_ ? costlyRun_ + 1 : 0;
+  // A probe needs two costly windows in a row: one alone is as often
+  // another process's turn on the main thread's processor.
+  costlyRun_ = costly ? costlyRun_ + 1 : 0;
   note(w);
   if (givesLittle) {
     // They make next to nothing (held, or starved of processor time): they

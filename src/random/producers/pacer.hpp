@@ -49,8 +49,6 @@ class Pacer {
   void windowEnded(const Window& w);
   // The threads the processors of the run's mask leave room for.
   void capTo(int cap);
-  // Whether the last window looked costly.
-  bool costly() const { return costly_; }
 
   // The shortest and longest waits between probes, and between retries, in
   // windows.
@@ -66,7 +64,6 @@ class Pacer {
   int most_;
   int cap_;
   int count_;
-  bool costly_ = false;
   bool measuring_ = false;
   bool retrying_ = false;  // measuring more threads, not fewer
   // While measuring: the count measured before, the candidates left and the

@@ -28,7 +28,6 @@ TEST(Pacer, KeepsEveryThreadWhileTheyPay) {
   for (int i = 0; i < 1000; ++i) {
     p.windowEnded(i % 3 == 2 ? kStarved : kPaying);
     ASSERT_EQ(p.count(), 4) << "window " << i;
-    EXPECT_EQ(p.costly(), i % 3 == 2);
   }
 }
 
@@ -85,8 +84,7 @@ TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
     SCOPED_TRACE(c.what);
     Pacer p(4);
     p.windowEnded(c.costly);
-    EXPECT_TRUE(p.costly());
-    EXPECT_EQ(p.count(), 4) << "a probe waits for its gap";
+    EXPECT_EQ(p.count(), 4) << "a probe waits for a second costly window";
     p.windowEnded(c.costly);
     ASSERT_EQ(p.count(), 2);
     p.windowEnded(window(c.halfMicros));
