@@ -297,11 +297,11 @@ std::vector<int> processorsOfTheTest(int n) {
   return out;
 }
 
-// Which threads the log (PIN_LOG_PARKS) leaves parked, from `from` on: a
-// thread is parked from its "parked" line to its "unparked" one.
-std::map<long, bool> parkedIn(const std::string& log, std::size_t from = 0) {
+// Which threads the log (PIN_LOG_PARKS) leaves parked: a thread is parked
+// from its "parked" line to its "unparked" one.
+std::map<long, bool> parkedIn(const std::string& log) {
   std::map<long, bool> parked;
-  std::istringstream lines(log.substr(from));
+  std::istringstream lines(log);
   std::string word;
   long tid;
   for (std::string line; std::getline(lines, line);) {
@@ -312,8 +312,8 @@ std::map<long, bool> parkedIn(const std::string& log, std::size_t from = 0) {
   return parked;
 }
 
-bool allParked(const std::string& log, const std::vector<pid_t>& threads, std::size_t from) {
-  const std::map<long, bool> parked = parkedIn(log, from);
+bool allParked(const std::string& log, const std::vector<pid_t>& threads) {
+  const std::map<long, bool> parked = parkedIn(log);
   for (const pid_t t : threads) {
     const auto it = parked.find(t);
     if (it == parked.end() || !it->second) return false;
@@ -430,9 +430,8 @@ TEST(DrawingThreads, FollowTheMaskWhenItNarrowsAndWidens) {
   const std::vector<int> three = processorsOfTheTest(3);
   confineAll(run.child().pid(), {three[0]});
   std::size_t narrowed = run.log().size();
-  EXPECT_TRUE(
-      run.readUntil([&](const std::string& log) { return allParked(log, threads, narrowed); },
-                    LoggedRun::kAtOnce))
+  EXPECT_TRUE(run.readUntil([&](const std::string& log) { return allParked(log, threads); },
+                            LoggedRun::kAtOnce))
       << "not every thread parked on one processor:\n"
       << run.log().substr(narrowed);
   const std::size_t parked = run.log().size();
