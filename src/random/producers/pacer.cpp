@@ -33,13 +33,11 @@ void Pacer::windowEnded(const Window& w) {
     const double bar = best_ != base_   ? bestRate_
                        : count_ < base_ ? bestRate_ * (1 + kMargin)
                                         : bestRate_ * (1 - kMargin);
-    const bool better = rate > bar;
-    if (better) {
+    if (rate > bar) {
       best_ = count_;
       bestRate_ = rate;
     }
-    // Fewer still only after fewer paid.
-    if (better && candidates_[0] >= 0) {
+    if (candidates_[0] >= 0) {
       count_ = candidates_[0];
       candidates_[0] = candidates_[1];
       candidates_[1] = -1;

@@ -17,9 +17,11 @@ struct Window {
 // they deliver little, or when the main thread gets less processor time than
 // the wall clock passes: it waited for them, shares a processor with them,
 // or they took its own (or it waited for its reader, which a measurement
-// tells apart). Then it measures: a window with half the threads and, if
-// that went faster, one with none, and keeps the count whose window went
-// fastest, against the rate of the count's last few windows. A run with
+// tells apart). Then it measures a window with half the threads and one
+// with none, and keeps the count whose window went fastest, against the rate
+// of the count's last few windows: half the threads may be slower than all
+// of them where none is faster still (the main thread then has a processor
+// to itself). A run with
 // fewer threads than it may have tries more again after a while, waiting
 // twice as long each time they still do not pay.
 //
@@ -29,8 +31,8 @@ struct Window {
 //                               2 costly, a probe due: candidates 1/2, 0  measuring
 //                               below the cap, a retry due: the cap       measuring
 //                               at the cap for a retry's gap: gap reset   running
-//   measuring  the candidate    faster: the next candidate                measuring
-//                               none left, or not faster: the best count  running
+//   measuring  the candidate    its rate noted; the next candidate        measuring
+//                               none left: the count of the best rate     running
 //
 // Fewer threads must beat the count they would replace by a margin; more
 // need only come near it. A probe that keeps the count doubles the gap to

@@ -62,23 +62,24 @@ TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
 }
 
 // A costly window (the main thread short of processor time: it waited, or
-// others took its processor) makes
-// it measure fewer threads, half of them and, when that goes faster, none,
-// and keep the fastest; the count it had must be beaten by a margin.
+// others took its processor) makes it measure fewer threads, half of them
+// and none, and keep the fastest; the count it had must be beaten by a
+// margin.
 TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
   struct Case {
     const char* what;
     Window costly;
     std::int64_t halfMicros;
-    std::int64_t aloneMicros;  // or 0: not measured
+    std::int64_t aloneMicros;
     int kept;
   };
   const Case cases[] = {
       {"the main thread starved, alone fastest", kStarved, 1800, 1500, 0},
       {"the main thread starved, half the threads fastest", kStarved, 1500, 1900, 2},
+      {"the main thread starved, half slower, alone fastest", kStarved, 2400, 1500, 0},
       {"waits, alone fastest", window(2000, 40, 1700), 1800, 1700, 0},
-      {"waits, half only a little faster", window(2000, 40, 1700), 1960, 0, 4},
-      {"starved, but by its reader: nothing faster", kStarved, 2000, 0, 4},
+      {"waits, half and alone only a little faster", window(2000, 40, 1700), 1960, 1950, 4},
+      {"starved, but by its reader: nothing faster", kStarved, 2000, 2000, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,10 +89,8 @@ TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
     p.windowEnded(c.costly);
     ASSERT_EQ(p.count(), 2);
     p.windowEnded(window(c.halfMicros));
-    if (c.aloneMicros != 0) {
-      ASSERT_EQ(p.count(), 0);
-      p.windowEnded(window(c.aloneMicros, 0));
-    }
+    ASSERT_EQ(p.count(), 0);
+    p.windowEnded(window(c.aloneMicros, 0));
     EXPECT_EQ(p.count(), c.kept);
   }
 }
