@@ -79,26 +79,21 @@ PREFIX ?= /usr/local
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Debian packages of the same, for /usr, in $(PACKAGE_BUILD): quarnel (the
-# program and its manual) and libquarnel-dev (the library). They have their
-# own build, so that their install for packing leaves the record of `make
-# install` ($(BUILD)/install_manifest.txt) alone, and they are built with
-# Debian's flags, hardening included. Every time in them is the last
-# commit's (or, outside a git checkout, the changelog's), and CPack takes the
-# modes of the files it makes from the umask, so that is fixed: two builds of
-# one commit give the same files, whoever builds them.
-DEB_FLAG = $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1))
-DEB_CMAKE_FLAGS = -DCMAKE_INSTALL_PREFIX=/usr \
-  "-DCMAKE_C_FLAGS=$(call DEB_FLAG,CFLAGS) $(call DEB_FLAG,CPPFLAGS)" \
-  "-DCMAKE_CXX_FLAGS=$(call DEB_FLAG,CXXFLAGS) $(call DEB_FLAG,CPPFLAGS)" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$(call DEB_FLAG,LDFLAGS)"
-SOURCE_DATE = $$(git log -1 --format=%ct 2>/dev/null || \
-  dpkg-parsechangelog -l cmake/debian/changelog -STimestamp)
+# The Debian packages, built as Debian builds them (debian/, debhelper):
+# quarnel (the program and its manual), libquarnel-dev (the library) and the
+# program's debugging symbols (quarnel-dbgsym), with the source package, all
+# in $(PACKAGE_BUILD). dpkg-buildpackage writes beside the tree it builds, so
+# it builds a copy of this one made in $(PACKAGE_BUILD)/quarnel: the files git
+# tracks or would track, as they are in the working tree. PACKAGE_JOBS is
+# its -j; DEB_BUILD_OPTIONS=nocheck in the environment leaves the tests out.
+PACKAGE_JOBS ?= auto
+PACKAGE_COPY = $(PACKAGE_BUILD)/quarnel
 
 package:
-	@$(NEED) program package
-	@$(call configure,$(PACKAGE_BUILD),-DCMAKE_BUILD_TYPE=Release $(DEB_CMAKE_FLAGS))
-	umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE) cmake --build $(PACKAGE_BUILD) --target package
+	@$(NEED) program tests package
+	rm -rf $(PACKAGE_BUILD) && mkdir -p $(PACKAGE_COPY)
+	tar -cf - --exclude=./build --exclude-vcs --exclude-vcs-ignores . | tar -xf - -C $(PACKAGE_COPY)
+	cd $(PACKAGE_COPY) && dpkg-buildpackage -us -uc -j$(PACKAGE_JOBS)
 
 # The C and C++ sources against .clang-format (clang-format 14, as Debian
 # 12 has it): any file it would change fails. `make format FIX=1` rewrites
@@ -110,8 +105,9 @@ format:
 	clang-format $(if $(FIX),-i,--dry-run --Werror) $(FORMATTED)
 
 # shellcheck over every shell script of the set-up, CI, tools, benchmarks,
-# fuzzing and the tests of the set-up: any finding fails.
-SCRIPTS = $(shell for f in $$(find .ci setup tools bench fuzz tests/setup -type f); do \
+# fuzzing, the tests of the set-up and the library, and the autopkgtest: any
+# finding fails.
+SCRIPTS = $(shell for f in $$(find .ci setup tools bench fuzz tests/setup tests/library debian/tests -type f); do \
   head -n 1 "$$f" | grep -q '^\#!.*sh' && echo "$$f"; done)
 
 lint:

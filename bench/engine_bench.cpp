@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "main/lines/build_line.hpp"
-#include "main/lines/one_at_a_time_draws.hpp"
-#include "main/lines/take_line.hpp"
+#include "grid/build_line.hpp"
+#include "grid/one_at_a_time_draws.hpp"
+#include "grid/take_line.hpp"
 #include "random/draw.hpp"
 #include "random/engine/divisor.hpp"
 #include "random/engine/kernels.hpp"
@@ -39,7 +39,7 @@ void oneStepKernel(benchmark::State& state, const char* freq) {
   LaneStart lanes = laneStart(kStart);
   std::vector<std::uint32_t> bits(512);
   for (auto _ : state) {
-    k.probes.oneStepBits(lanes, test, bits.data(), bits.size());
+    k.testProbes.oneStepBits(lanes, test, bits.data(), bits.size());
     benchmark::DoNotOptimize(bits.data());
   }
   state.counters["draws"] = benchmark::Counter(static_cast<double>(state.iterations() * 512 * 32),
@@ -67,7 +67,7 @@ void stepKernel(benchmark::State& state) {
   LaneStart lanes = laneStart(kStart);
   std::vector<std::uint32_t> values(512 * kLanes);
   for (auto _ : state) {
-    k.probes.stepValues(lanes, values.data(), 512);
+    k.testProbes.stepValues(lanes, values.data(), 512);
     benchmark::DoNotOptimize(values.data());
   }
   state.counters["steps"] = benchmark::Counter(

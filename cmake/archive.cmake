@@ -16,12 +16,20 @@ execute_process(COMMAND "${LINKER}" -r -o "${joined}" ${objects} COMMAND_ERROR_I
 execute_process(COMMAND "${READELF}" -sW "${joined}" OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
 # Num: Value Size Type Bind Vis Ndx Name; defined (Ndx not UND), global or
 # weak or unique, hidden, and named in namespace quarnel (mangled "7quarnel").
+# A weak one that is a member of a class of the public header (its
+# constructors, its destructor, its named members, not those of a class
+# nested in it) stays as it is: a consumer that uses it makes its own copy,
+# the linker keeps one of the two, and had ours been made local, our calls
+# would be left pointing at a copy thrown away. Built without optimisation,
+# the library calls such members out of line.
+set(public "^_ZNK?7quarnel(4Grid|11GridOptions|5State|5Error|7Stopped)([CD][0-9]|[0-9]+[A-Za-z_]+E|[a-z][a-z]E)")
 string(REPLACE "\n" ";" lines "${table}")
 set(names "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^ *[0-9]+: [0-9a-f]+ +[0-9]+ [A-Z_]+ +(GLOBAL|WEAK|UNIQUE) +HIDDEN +[0-9]+ ([^ ]+)$")
+    set(binding "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
-    if(name MATCHES "7quarnel")
+    if(name MATCHES "7quarnel" AND NOT (binding STREQUAL "WEAK" AND name MATCHES "${public}"))
       string(APPEND names "${name}\n")
     endif()
   endif()

@@ -10,15 +10,15 @@ file(RELATIVE_PATH QUARNEL_PC_TO_PREFIX /${QUARNEL_PC_DIR} /)
 file(RELATIVE_PATH QUARNEL_CMAKE_TO_PREFIX /${QUARNEL_CMAKE_DIR} /)
 string(REGEX REPLACE "/$" "" QUARNEL_PC_TO_PREFIX ${QUARNEL_PC_TO_PREFIX})
 string(REGEX REPLACE "/$" "" QUARNEL_CMAKE_TO_PREFIX ${QUARNEL_CMAKE_TO_PREFIX})
-configure_file(${PROJECT_SOURCE_DIR}/cmake/quarnel.pc.in ${CMAKE_BINARY_DIR}/quarnel.pc @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/quarnel.pc.in ${PROJECT_BINARY_DIR}/quarnel.pc @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/quarnelConfig.cmake.in
-               ${CMAKE_BINARY_DIR}/quarnelConfig.cmake @ONLY)
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/quarnelConfigVersion.cmake
+               ${PROJECT_BINARY_DIR}/quarnelConfig.cmake @ONLY)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/quarnelConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)
 
-install(FILES ${CMAKE_BINARY_DIR}/libquarnel.a DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+install(FILES ${PROJECT_BINARY_DIR}/libquarnel.a DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/quarnel DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT dev)
-install(FILES ${CMAKE_BINARY_DIR}/quarnel.pc DESTINATION ${QUARNEL_PC_DIR} COMPONENT dev)
-install(FILES ${CMAKE_BINARY_DIR}/quarnelConfig.cmake ${CMAKE_BINARY_DIR}/quarnelConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/quarnel.pc DESTINATION ${QUARNEL_PC_DIR} COMPONENT dev)
+install(FILES ${PROJECT_BINARY_DIR}/quarnelConfig.cmake ${PROJECT_BINARY_DIR}/quarnelConfigVersion.cmake
         DESTINATION ${QUARNEL_CMAKE_DIR} COMPONENT dev)

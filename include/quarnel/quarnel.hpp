@@ -61,6 +61,7 @@ class QUARNEL_API Error : public std::runtime_error {
     Negative,     // a count below zero: "<name> must not be negative"
     OutOfMemory,  // a value or a line too large to hold
     Clock,        // the wall clock could not be read
+    System,       // another call to the system refused
   };
   Error(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
   Kind kind() const noexcept { return kind_; }
@@ -113,10 +114,13 @@ QUARNEL_API std::string clockSeed();
 
 struct GridOptions {
   // Drawing threads that make draws ahead while the calling thread builds
-  // lines: 0 for none, else that many (at most 8 are used). They serve a
-  // freq whose draws take one or two generator steps (|freq| below about
-  // 4.6 · 10^18, freq not 1); other grids ignore them. The lines are the same
-  // for every count; threads that cannot be started are done without.
+  // lines: 0 for none, else up to that many, as the program takes them on
+  // that many processors beside its own: at most 4 for draws of one step,
+  // beyond which more only slow the calling thread, and at most 8 for draws
+  // of two. They serve a freq whose draws take one or two generator steps
+  // (|freq| below about 4.6 · 10^18, freq not 1); other grids ignore them.
+  // The lines are the same for every count; threads that cannot be started
+  // are done without.
   int threads = 0;
   // Looked at where the program looks at its interrupt flag: between
   // hand-overs of 8192 bytes, inside a long line (at least every 65536

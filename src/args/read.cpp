@@ -26,7 +26,7 @@ namespace quarnel::args {
 namespace {
 
 [[noreturn]] void noParse() {
-  throw ErrorCall{kNoParse};
+  throw ErrorCall{kNoParse, ErrorCall::Kind::NoParse};
 }
 
 class Reader {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/failure.hpp"
 #include "base/interrupt.hpp"
-#include "base/out_of_memory.hpp"
 
 namespace quarnel::args {
 
@@ -22,7 +22,7 @@ bool buildable(const Scaled& v) {
 }
 
 void refuseUnbuildable(const Scaled& v) {
-  if (!buildable(v)) outOfMemory(bytesNeeded(v));
+  if (!buildable(v)) throw MemoryRefused{bytesNeeded(v)};
 }
 
 mpz_class multiplyOut(const Scaled& v) {

@@ -34,7 +34,7 @@ std::size_t bytesNeeded(const Scaled& v);
 // Whether the run agrees to build the value (kMaxIntegerBits).
 bool buildable(const Scaled& v);
 
-// Ends the run as out of memory, naming bytesNeeded, when it does not.
+// Throws MemoryRefused of bytesNeeded when it does not.
 void refuseUnbuildable(const Scaled& v);
 
 // The value, exact; refused as above when too large. A zero mantissa or a

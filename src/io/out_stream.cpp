@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/interrupt.hpp"
 #include "io/io_error.hpp"
 
 namespace quarnel::io {
@@ -10,7 +11,6 @@ namespace {
 // The location that a refused hand-over made by hPutStr names: the
 // system's own label for it, not the name of the operation.
 constexpr const char* kCommitAndReleaseBuffer = "commitAndReleaseBuffer";
-constexpr const char* kPutChar = "hPutChar";
 constexpr const char* kFlush = "hFlush";
 }  // namespace
 
@@ -26,40 +26,13 @@ void OutStream::print(std::string_view text) {
   hPutChar('\n');
 }
 
-void OutStream::putStrLnRepeated(std::string_view text, std::uint64_t count) {
-  const std::size_t line = text.size() + 1;
-  if (mode_ == BufferingMode::LineBuffering || line > kCapacity) {
-    for (; count != 0; --count) putStrLn(text);
-    return;
-  }
-  char pattern[kCapacity];
-  const std::size_t perBuffer = kCapacity / line;
-  for (std::size_t i = 0; i < perBuffer; ++i) {
-    std::memcpy(pattern + i * line, text.data(), text.size());
-    pattern[i * line + text.size()] = '\n';
-  }
-  while (count != 0) {
-    if (!fitsWithByteToSpare(text.size())) {  // hPutStr makes room first
-      commitPending(kCommitAndReleaseBuffer);
-      continue;
-    }
-    // Lines that fit: each one leaves at least a line's room before it.
-    const std::uint64_t fit = (kCapacity - pending_) / line;
-    const std::size_t n = static_cast<std::size_t>(count < fit ? count : fit);
-    std::memcpy(buffer_ + pending_, pattern, n * line);
-    pending_ += n * line;
-    count -= n;
-    if (pending_ == kCapacity) commitPending(kPutChar);  // the newline filled it
-  }
-}
-
 void OutStream::hPutStr(std::string_view text) {
   while (text.size() >= kCapacity) {  // a full chunk goes out after what is pending
     commitPending(kCommitAndReleaseBuffer);
     handOver(text.data(), kCapacity, kCommitAndReleaseBuffer);
     text.remove_prefix(kCapacity);
   }
-  if (!fitsWithByteToSpare(text.size())) commitPending(kCommitAndReleaseBuffer);
+  if (linesWithByteToSpare(text.size()) == 0) commitPending(kCommitAndReleaseBuffer);
   std::memcpy(buffer_ + pending_, text.data(), text.size());
   pending_ += text.size();
 }
@@ -99,7 +72,7 @@ void OutStream::handOver(const char* data, std::size_t n, const char* location) 
   }
   // A write that a signal cut short is finished first: the run looks at its
   // interrupt flag only once the whole range is out.
-  system_.checkpoint();
+  checkpoint();
 }
 
 }  // namespace quarnel::io

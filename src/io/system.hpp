@@ -18,8 +18,6 @@ class System {
   virtual bool isTerminal() = 0;  // asked once, when the stream is created
   virtual WriteResult write(const char* data, std::size_t size) = 0;
   virtual void waitWritable() = 0;  // blocks until a write may succeed again
-  // Called once a range has been handed over whole: the run may be stopped here.
-  virtual void checkpoint() = 0;
 };
 
 }  // namespace quarnel::io

@@ -6,11 +6,10 @@
 #include <string_view>
 #include <utility>
 
-#include "args/read.hpp"
 #include "base/failure.hpp"
-#include "base/interrupt.hpp"
 #include "io/io_error.hpp"
 #include "quarnel/quarnel.hpp"
+#include "random/clock.hpp"
 
 namespace quarnel::library {
 
@@ -20,21 +19,24 @@ inline mpz_class integerOf(std::int64_t value) {
   return mpz_class(static_cast<long>(value));
 }
 
-// Runs f() and turns the failures of the program's core into the library's:
-// ErrorCall and IOException into Error, a requested stop into Stopped.
+// Runs f() and turns the failures of the generator into the library's:
+// ErrorCall, a refusal of memory and IOException into Error, each of the
+// kind it carries. Stopped is the library's own already.
 template <class F>
 decltype(auto) translated(F&& f) {
   try {
     return std::forward<F>(f)();
   } catch (const ErrorCall& e) {
-    // The core calls with a message only for a text it cannot read and for
-    // a negative count.
-    throw Error(e.message == args::kNoParse ? Error::Kind::NoParse : Error::Kind::Negative,
+    throw Error(e.kind == ErrorCall::Kind::NoParse ? Error::Kind::NoParse : Error::Kind::Negative,
                 e.message);
-  } catch (const io::IOException& e) {
+  } catch (const MemoryRefused& e) {
+    char message[kOutOfMemoryMessageSize];
+    formatOutOfMemory(message, e.requested);
+    throw Error(Error::Kind::OutOfMemory, message);
+  } catch (const random::ClockFailure& e) {
     throw Error(Error::Kind::Clock, io::text(e.error));
-  } catch (const StopRequested&) {
-    throw Stopped();
+  } catch (const io::IOException& e) {
+    throw Error(Error::Kind::System, io::text(e.error));
   }
 }
 

@@ -1,67 +1,72 @@
-// The library's grid: the program's line sources, fed with a state the
-// caller gives and writing into the caller's buffer or sink.
+// The library's grid: the generator's lines from a state the caller gives,
+// made straight into the caller's memory, or handed to its sink through the
+// program's output buffer.
 #include <climits>
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "base/interrupt.hpp"
+#include "grid/counts.hpp"
+#include "grid/first_draw.hpp"
+#include "grid/grid_lines.hpp"
+#include "io/line_output.hpp"
 #include "io/out_stream.hpp"
 #include "library/caller_output.hpp"
 #include "library/failures.hpp"
-#include "main/counts.hpp"
-#include "main/first_draw.hpp"
-#include "main/lines/line_budget.hpp"
-#include "main/lines/line_sources.hpp"
+#include "library/token_stop.hpp"
 #include "quarnel/quarnel.hpp"
 
 namespace quarnel {
 namespace {
 
-// The source of the grid, by the steps of the program's first draw, with
-// the state in place of the clocks' and `threads` drawing threads where
-// they can serve. A grid has no end, so its threads are never told one.
+// The lines of the grid, by the steps of the program's first draw, with
+// the state in place of the clocks' and up to `threads` drawing threads
+// where they pay, as the program's rule takes them. A grid has no end, so
+// its threads are never told one.
 template <class Freq>
-std::unique_ptr<LineSource> gridSource(const LineWidth& width, const Freq& freq, State start,
-                                       int threads) {
+GridLines gridLines(const LineWidth& width, const Freq& freq, State start, int threads) {
   const random::StdGen gen{start.first(), start.second()};
-  if (!takesDraws(width)) return undrawnLines(lineMemory(width), width.columns, gen);
-  DrawingStart drawing = startDrawing(width, freq);
-  return drawnLines(std::move(drawing.line), width.columns, std::move(drawing.plan), gen,
-                    LineBudget{true, 0}, threads > 0 ? threads : 0);
+  if (!takesDraws(width)) return GridLines::undrawn(width, gen);
+  return GridLines(width.columns, startDrawing(width, freq), gen, LineBudget{true, 0}, threads);
 }
 
 }  // namespace
 
 struct Grid::Impl {
-  explicit Impl(GridOptions options) : output(std::move(options.stop)), out(output, "<grid>") {}
+  explicit Impl(GridOptions options) : stop(std::move(options.stop)), out(sink, "<grid>") {}
 
   // `freq` is its text or its literal; the text is read only where lines
   // take draws, as the program reads it.
   template <class ReadWidth, class Freq>
   void start(ReadWidth readWidth, const Freq& freq, State state, int threads) {
     library::translated([&] {
-      const StopScope scope(output.stop());
+      const StopCheckScope scope(stop);
       const LineWidth lineWidth = readWidth();
-      source = gridSource(lineWidth, freq, state, threads);
+      grid.emplace(gridLines(lineWidth, freq, state, threads));
       width = lineWidth.columns;
     });
   }
 
-  // The next `count` lines into the output's target of the moment.
-  void lines(std::uint64_t count) {
+  // The next `count` lines into `to`, and then what `to` holds back.
+  template <class Flush>
+  void write(io::LineOutput& to, std::uint64_t count, Flush flush) {
     library::translated([&] {
-      const StopScope scope(output.stop());
-      source->writeLines(out, count);
-      out.hFlush();
+      const StopCheckScope scope(stop);
+      grid->write(to, count);
+      flush();
     });
   }
 
-  library::CallerOutput output;
+  library::TokenStop stop;
+  // Lines sent to a sink go through the program's output buffer, so that
+  // the sink sees the program's hand-overs.
+  library::CallerSink sink;
   io::OutStream out;
   std::size_t width = 0;
-  std::unique_ptr<LineSource> source;
+  std::optional<GridLines> grid;
 };
 
 Grid::Grid(std::size_t width, std::string_view freq, State start, GridOptions options)
@@ -90,8 +95,8 @@ std::size_t Grid::width() const noexcept {
 
 std::uint64_t Grid::fill(std::span<char> out) {
   const std::uint64_t count = out.size() / lineSize();
-  impl_->output.intoBuffer(out);
-  impl_->lines(count);
+  library::CallerMemory memory(out);
+  impl_->write(memory, count, [] {});
   return count;
 }
 
@@ -104,12 +109,12 @@ std::string Grid::take(std::uint64_t count) {
 }
 
 void Grid::send(std::uint64_t count, Sink sink, void* context) {
-  impl_->output.intoSink(sink, context);
-  impl_->lines(count);
+  impl_->sink.to(sink, context);
+  impl_->write(impl_->out, count, [&] { impl_->out.hFlush(); });
 }
 
 State Grid::state() const {
-  const random::StdGen g = impl_->source->state();
+  const random::StdGen g = impl_->grid->state();
   return State::fromComponents(g.s1, g.s2);
 }
 

@@ -28,7 +28,7 @@ mpz_class clockSeed() {
 TOD getClockTime() {
   timeval now{};
   if (::gettimeofday(&now, nullptr) == -1)
-    throw io::IOException{io::errnoToIOError("getClockTime", errno)};
+    throw ClockFailure{{io::errnoToIOError("getClockTime", errno)}};
   return {mpz_class(static_cast<long>(now.tv_sec)),
           mpz_class(static_cast<long>(now.tv_usec)) * 1000000};
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <gmpxx.h>
 
+#include "io/io_error.hpp"
+
 namespace quarnel::random {
 
 // A wall-clock reading: whole seconds since the epoch and picoseconds within
@@ -14,7 +16,11 @@ struct TOD {
 // A failed query counts as no processor time at all.
 mpz_class getCPUTime();
 
-// Throws IOException with the location "getClockTime" when the clock
+// A failed reading of the wall clock: an IOException, reported as any
+// other, that says which call failed.
+struct ClockFailure : io::IOException {};
+
+// Throws ClockFailure with the location "getClockTime" when the clock
 // cannot be read.
 TOD getClockTime();
 

@@ -11,12 +11,11 @@ class TheStdGen {
  public:
   // The held state, seeding the cell first if it does not exist yet.
   StdGen get();
-  void set(StdGen g) { gen_ = g; }
-
-  // For tests
-  bool exists() const { return gen_.has_value(); }
 
  private:
+  // The tests' hold on the cell: whether it exists, and a state set in it.
+  friend struct TheStdGenProbe;
+
   std::optional<StdGen> gen_;
 };
 

@@ -346,13 +346,23 @@ TEST(ReadScaled, KeepsTheLiteralUnmultiplied) {
 
 // A value too large to hold ends the run as out of memory, before any of it
 // is built; the number reported is the size of the value refused.
-TEST(ReadDeathTest, ValuesTooLargeToHoldEndTheRun) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string report = "^quarnel: out of memory \\(requested [0-9]+ bytes\\)\n$";
-  EXPECT_EXIT(read("1e1000000000000"), ::testing::ExitedWithCode(1),
-              "^quarnel: out of memory \\(requested 4152410[0-9]{5} bytes\\)\n$");
-  EXPECT_EXIT(read("-(7e99999999999999999999)"), ::testing::ExitedWithCode(1), report);
-  EXPECT_EXIT(read("1e" + std::string(5000, '9')), ::testing::ExitedWithCode(1), report);
+// The request named is what the value would take.
+std::size_t refusedRequest(const std::string& text) {
+  try {
+    read(text);
+  } catch (const MemoryRefused& e) {
+    return e.requested;
+  }
+  ADD_FAILURE() << text << " was built";
+  return 0;
+}
+
+TEST(Read, ValuesTooLargeToHoldAreRefusedAsOutOfMemory) {
+  const std::size_t request = refusedRequest("1e1000000000000");
+  EXPECT_GE(request, 415241000000u);
+  EXPECT_LE(request, 415241099999u);
+  EXPECT_GT(refusedRequest("-(7e99999999999999999999)"), 0u);
+  EXPECT_GT(refusedRequest("1e" + std::string(5000, '9')), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// A caller's stop token, seen at the checkpoints of the thread that set it.
+// A thread's stop check, seen at the checkpoints of the thread that set it.
 #include <gtest/gtest.h>
 
-#include <stop_token>
 #include <thread>
 
 #include "base/interrupt.hpp"
@@ -9,27 +8,47 @@
 namespace quarnel {
 namespace {
 
-TEST(StopScope, CheckpointsThrowOnlyOnceTheStopIsRequestedAndOnlyInsideTheScope) {
-  std::stop_source stop;
+struct Stop {};
+
+// Stops once asked to; counts the pure work it is inside.
+class AskedStop final : public StopCheck {
+ public:
+  bool asked = false;
+  int depth = 0;
+  void checkpoint() override {
+    if (asked) throw Stop{};
+  }
+  void enterPureWork() override {
+    checkpoint();
+    ++depth;
+  }
+  void leavePureWork() noexcept override { --depth; }
+};
+
+TEST(StopCheckScope, CheckpointsThrowOnlyOnceTheStopIsRequestedAndOnlyInsideTheScope) {
+  AskedStop stop;
   EXPECT_NO_THROW(checkpoint());
   {
-    const StopScope scope(stop.get_token());
+    const StopCheckScope scope(stop);
     EXPECT_NO_THROW(checkpoint());
-    stop.request_stop();
-    EXPECT_THROW(checkpoint(), StopRequested);
+    stop.asked = true;
+    EXPECT_THROW(checkpoint(), Stop);
     // Another thread has scopes of its own.
     std::thread([] { EXPECT_NO_THROW(checkpoint()); }).join();
   }
   EXPECT_NO_THROW(checkpoint());
 }
 
-TEST(StopScope, PureWorkStoppedAtItsEntryLeavesNoDepthBehind) {
-  std::stop_source stop;
-  stop.request_stop();
-  const StopScope scope(stop.get_token());
-  const std::sig_atomic_t before = pureWorkDepth;
-  EXPECT_THROW(PureWork(), StopRequested);
-  EXPECT_EQ(pureWorkDepth, before);
+TEST(StopCheckScope, PureWorkStoppedAtItsEntryLeavesNoDepthBehind) {
+  AskedStop stop;
+  const StopCheckScope scope(stop);
+  {
+    const PureWork pure;
+    EXPECT_EQ(stop.depth, 1);
+  }
+  stop.asked = true;
+  EXPECT_THROW(PureWork(), Stop);
+  EXPECT_EQ(stop.depth, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -223,10 +224,19 @@ TEST(ValuesRefusedAnyway, AHugeHeightStartsWritingAtOnce) {
   EXPECT_LT(o.peakKiB, kRefusalPeakKiB);
 }
 
+// The bytes the inherited environment takes on a new process's stack: its
+// texts and their pointers.
+std::size_t environmentBytes() {
+  std::size_t bytes = 0;
+  for (char** e = environ; *e != nullptr; ++e) bytes += std::strlen(*e) + 1 + sizeof(char*);
+  return bytes;
+}
+
 // GMP keeps its temporaries on the stack, 48 KiB and more of them for a
-// freq of 100000 digits. The arguments themselves take stack too: below 16
-// KiB and their size twice over, the dynamic loader itself may fail, and
-// AddressSanitizer's runtime needs about twice that to start at all.
+// freq of 100000 digits. The arguments and the environment (which the run
+// inherits, and which a package build makes some KiB larger) take stack
+// too: below 16 KiB and their size twice over, the dynamic loader itself may
+// fail, and AddressSanitizer's runtime needs about twice that to start at all.
 TEST(SmallStacks, DoNotCrashTheRun) {
 #ifdef QUARNEL_SANITIZED
   constexpr rlim_t kFloor = rlim_t{32} << 10;
@@ -239,7 +249,8 @@ TEST(SmallStacks, DoNotCrashTheRun) {
       {"3", "1", "1" + std::string(2000, '0')},
   };
   for (const auto& args : argLists) {
-    const rlim_t smallest = (kFloor + 2 * args[2].size() + 1023) / 1024 * 1024;
+    const rlim_t smallest =
+        (kFloor + 2 * (args[2].size() + environmentBytes()) + 1023) / 1024 * 1024;
     for (const rlim_t stack : {smallest, rlim_t{48} << 10}) {
       SCOPED_TRACE(commandLine(args).substr(0, 40) + " with a stack of " +
                    std::to_string(stack >> 10) + " KiB");

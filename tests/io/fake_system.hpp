@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/interrupt.hpp"
 #include "io/system.hpp"
 
 namespace quarnel::io::test {
@@ -23,9 +24,12 @@ inline Reply fail(int errnum) {
   return {0, errnum};
 }
 
-class FakeSystem final : public System {
+// It is the stop check of the thread that makes it, too, while it lives: a
+// checkpoint is recorded among the calls of the fake called last, as a
+// stream looks at its checkpoint right after its own calls.
+class FakeSystem final : public System, public StopCheck {
  public:
-  explicit FakeSystem(bool terminal = false) : terminal_(terminal) {}
+  explicit FakeSystem(bool terminal = false) : terminal_(terminal), scope_(*this) {}
 
   // Answers for the next write calls, in order; once they are used up every
   // write takes everything it is offered.
@@ -40,6 +44,7 @@ class FakeSystem final : public System {
     return terminal_;
   }
   WriteResult write(const char* data, std::size_t size) override {
+    lastCalled = this;
     events += 'w';
     offers.emplace_back(data, size);
     Reply r{size, 0};
@@ -52,8 +57,13 @@ class FakeSystem final : public System {
     received.append(data, n);
     return {static_cast<ssize_t>(n), 0};
   }
-  void waitWritable() override { events += 'p'; }
-  void checkpoint() override { events += 'c'; }
+  void waitWritable() override {
+    lastCalled = this;
+    events += 'p';
+  }
+  void checkpoint() override { lastCalled->events += 'c'; }
+  void enterPureWork() override {}
+  void leavePureWork() noexcept override {}
 
   std::vector<std::size_t> sizes() const {
     std::vector<std::size_t> out;
@@ -62,7 +72,9 @@ class FakeSystem final : public System {
   }
 
  private:
+  static inline thread_local FakeSystem* lastCalled = nullptr;
   bool terminal_;
+  StopCheckScope scope_;
 };
 
 // n bytes that differ from their neighbours, so that a lost, repeated or

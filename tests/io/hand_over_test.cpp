@@ -11,6 +11,7 @@
 #include "fake_system.hpp"
 #include "io/io_error.hpp"
 #include "io/out_stream.hpp"
+#include "io/out_stream_probe.hpp"
 
 namespace quarnel::io {
 namespace {
@@ -50,7 +51,7 @@ TEST(HandOver, RetriesUntilEverythingIsAccepted) {
     EXPECT_EQ(sys.sizes(), c.offers);
     EXPECT_EQ(sys.events, c.events);
     EXPECT_EQ(sys.received, range);
-    EXPECT_EQ(out.pending(), 0u);
+    EXPECT_EQ(pending(out), 0u);
     // Each call offers the part of the range not accepted before it.
     for (std::size_t i = 0; i < sys.offers.size(); ++i)
       EXPECT_EQ(sys.offers[i], range.substr(range.size() - c.offers[i])) << "offer " << i;
@@ -202,10 +203,10 @@ TEST(HandOver, RefusedBytesStayPending) {
     out.hPutStr(before);
     sys.replies.assign(c.replies.begin(), c.replies.end());
     EXPECT_THROW(out.putStrLn(text), IOException);
-    EXPECT_EQ(out.pending(), c.pendingAfter);
+    EXPECT_EQ(pending(out), c.pendingAfter);
     const std::string stream = before + text + '\n';
     // The pending bytes are exactly the ones after what was accepted.
-    EXPECT_EQ(std::string(out.pendingBytes()), stream.substr(sys.received.size(), c.pendingAfter));
+    EXPECT_EQ(std::string(pendingBytes(out)), stream.substr(sys.received.size(), c.pendingAfter));
     const std::string accepted = sys.received;
     const std::size_t calls = sys.offers.size();
     out.hFlush();
@@ -241,10 +242,10 @@ TEST(HandOver, WritingGoesOnAfterAFullBufferWasRefused) {
         OutStream out(sys, "<stdout>");
         sys.replies = {fail(EPIPE)};
         EXPECT_THROW(refused[r](out), IOException);
-        ASSERT_EQ(out.pending(), OutStream::kCapacity);
-        const std::string stuck(out.pendingBytes());
+        ASSERT_EQ(pending(out), OutStream::kCapacity);
+        const std::string stuck(pendingBytes(out));
         afterwards[a].write(out);
-        EXPECT_LT(out.pending(), OutStream::kCapacity);
+        EXPECT_LT(pending(out), OutStream::kCapacity);
         out.hFlush();
         EXPECT_EQ(sys.received, stuck + afterwards[a].bytes);
       }

@@ -1,4 +1,5 @@
 #include "io/out_stream.hpp"
+#include "io/out_stream_probe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +62,8 @@ TEST(OutStreamPutStr, ChunksAroundTheBufferSize) {
       ASSERT_TRUE(sys.offers.empty());
       out.hPutStr(text);
       EXPECT_EQ(sys.sizes(), c.writes);
-      EXPECT_EQ(out.pending(), c.pendingAfter);
-      EXPECT_EQ(sys.received + std::string(out.pendingBytes()), before + text);
+      EXPECT_EQ(pending(out), c.pendingAfter);
+      EXPECT_EQ(sys.received + std::string(pendingBytes(out)), before + text);
     }
   }
 }
@@ -93,7 +94,7 @@ TEST(OutStreamPutChar, HandsOverAFullBufferOrATerminalsNewline) {
     out.hPutStr(before);
     out.hPutChar(c.c);
     EXPECT_EQ(sys.sizes(), c.writes);
-    EXPECT_EQ(sys.received + std::string(out.pendingBytes()), before + c.c);
+    EXPECT_EQ(sys.received + std::string(pendingBytes(out)), before + c.c);
   }
 }
 
@@ -142,7 +143,7 @@ TEST(OutStreamLines, WriteCallsPerMode) {
     out.hFlush();
     EXPECT_EQ(sys.sizes(), total);
     EXPECT_EQ(sys.received, all);
-    EXPECT_EQ(out.pending(), 0u);
+    EXPECT_EQ(pending(out), 0u);
   }
 }
 
@@ -184,12 +185,12 @@ TEST(LazyOutStream, AsksWhetherTerminalOnceAtFirstUse) {
     for (int i = 0; i < 3; ++i) lazy.get().putStrLn(pattern(9000));
     lazy.get().hFlush();
     EXPECT_EQ(sys.terminalQuestions, 1);
-    EXPECT_EQ(lazy.get().mode(),
+    EXPECT_EQ(mode(lazy.get()),
               terminal ? BufferingMode::LineBuffering : BufferingMode::BlockBuffering);
   }
 }
 
-TEST(OutStreamLineSlot, OfferedExactlyWhenTheLineFitsWithAByteToSpare) {
+TEST(OutStreamLineRoom, OffersALineExactlyWhenItFitsWithAByteToSpare) {
   struct Case {
     std::size_t pending;
     std::size_t length;
@@ -203,45 +204,49 @@ TEST(OutStreamLineSlot, OfferedExactlyWhenTheLineFitsWithAByteToSpare) {
     FakeSystem sys;
     OutStream out(sys, "<stdout>");
     out.hPutStr(pattern(c.pending));
-    char* slot = out.lineSlot(c.length);
-    EXPECT_EQ(slot != nullptr, c.slot) << "p=" << c.pending << " n=" << c.length;
-    if (slot) {
-      EXPECT_EQ(slot, out.pendingBytes().data() + c.pending);
+    const LineOutput::Room room = out.lineRoom(c.length);
+    EXPECT_EQ(room.lines != 0, c.slot) << "p=" << c.pending << " n=" << c.length;
+    if (room.lines != 0) {
+      EXPECT_EQ(room.at, pendingBytes(out).data() + c.pending);
     }
   }
 }
 
-// Lines written into the slot where one is offered, by putStrLn otherwise,
+// Lines written into the room where it holds one, handed over otherwise,
 // against the same lines all written by putStrLn.
-TEST(OutStreamLineSlot, SameWritesAsPutStrLn) {
+TEST(OutStreamLineRoom, SameWritesAsPutStrLn) {
   const std::size_t widths[] = {3, 99, 0, 8190, 8191, 50, 8192, 7000, 1200, 10000, 1, 8191, 4096};
   for (const BufferingMode mode : kModes) {
-    FakeSystem viaSlot(isLine(mode)), viaPut(isLine(mode));
-    OutStream a(viaSlot, "<stdout>"), b(viaPut, "<stdout>");
+    FakeSystem viaRoom(isLine(mode)), viaPut(isLine(mode));
+    OutStream a(viaRoom, "<stdout>"), b(viaPut, "<stdout>");
     std::size_t i = 0;
     for (int round = 0; round < 40; ++round) {
       for (const std::size_t w : widths) {
         const std::string text = pattern(w, i++);
-        if (char* slot = a.lineSlot(w)) {
-          std::memcpy(slot, text.data(), w);
-          a.commitLine(w);
+        const LineOutput::Room room = a.lineRoom(w);
+        if (room.lines != 0) {
+          std::memcpy(room.at, text.data(), w);
+          room.at[w] = '\n';
+          a.commitLines(1, w);
         } else {
-          a.putStrLn(text);
+          a.handOverLine(text.data(), w);
         }
         b.putStrLn(text);
-        ASSERT_EQ(viaSlot.sizes(), viaPut.sizes()) << "line " << i;
+        ASSERT_EQ(viaRoom.sizes(), viaPut.sizes()) << "line " << i;
       }
     }
     a.hFlush();
     b.hFlush();
-    EXPECT_EQ(viaSlot.offers, viaPut.offers);
-    EXPECT_EQ(viaSlot.events, viaPut.events);
+    EXPECT_EQ(viaRoom.offers, viaPut.offers);
+    EXPECT_EQ(viaRoom.events, viaPut.events);
   }
 }
 
-// lineRoom's count is the lines that lineSlot and commitLine append, one
-// after another, before the first hand-over; written there in a run and
-// counted by appendLines they leave the stream as the one-at-a-time twin.
+// lineRoom's count is the lines that putStrLn appends, one after another,
+// before it hands over an earlier one: up to the one whose newline fills the
+// buffer (or, line buffered, the first), which goes with the hand-over.
+// Written there in a run and committed, they leave the stream as the
+// one-at-a-time twin.
 TEST(OutStreamLineRoom, HoldsTheLinesThatGoInBeforeAHandOver) {
   const std::size_t widths[] = {1, 2, 79, 80, 4094, 4095, 8189, 8190};
   const std::size_t pendings[] = {0, 1, 80, 81, 162, 4095, 8108, 8109, 8110, 8190, 8191};
@@ -254,26 +259,33 @@ TEST(OutStreamLineRoom, HoldsTheLinesThatGoInBeforeAHandOver) {
         OutStream run(runSys, "<stdout>"), one(oneSys, "<stdout>");
         run.hPutStr(pattern(p));
         one.hPutStr(pattern(p));
-        const OutStream::LineRoom room = run.lineRoom(w);
-        EXPECT_EQ(room.at, run.pendingBytes().data() + p);
-        std::string expected(one.pendingBytes());
+        const LineOutput::Room room = run.lineRoom(w);
+        EXPECT_EQ(room.at, pendingBytes(run).data() + p);
+        std::string expected = pattern(p);
         std::size_t taken = 0;
+        bool lastHandedOver = false;
         for (;; ++taken) {
-          char* slot = one.lineSlot(w);
-          if (slot == nullptr) break;
-          std::memcpy(slot, pattern(w, taken).data(), w);
-          one.commitLine(w);
-          if (!oneSys.offers.empty()) break;
-          expected = one.pendingBytes();
+          const std::string line = pattern(w, taken) + "\n";
+          one.putStrLn(pattern(w, taken));
+          if (oneSys.offers.empty()) {
+            expected += line;
+            continue;
+          }
+          lastHandedOver = oneSys.offers.size() == 1 && oneSys.offers.back().ends_with(line);
+          if (lastHandedOver) {
+            expected += line;
+            ++taken;
+          }
+          break;
         }
         ASSERT_EQ(room.lines, taken);
         for (std::size_t i = 0; i < room.lines; ++i) {
           std::memcpy(room.at + i * (w + 1), pattern(w, i).data(), w);
           room.at[i * (w + 1) + w] = '\n';
         }
-        run.appendLines(room.lines * (w + 1));
-        EXPECT_TRUE(runSys.offers.empty());
-        EXPECT_TRUE(run.pendingBytes() == expected);
+        run.commitLines(room.lines, w);
+        EXPECT_EQ(runSys.offers.size(), lastHandedOver ? 1u : 0u);
+        EXPECT_TRUE(runSys.received + std::string(pendingBytes(run)) == expected);
       }
     }
   }

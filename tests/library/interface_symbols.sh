@@ -13,7 +13,7 @@ fail() {
 
 defined=$(nm -C --defined-only -g "$archive" | sed -n 's/^[0-9a-f]* [A-Za-z] //p')
 [[ -n $defined ]] || fail "$archive defines nothing"
-public='^((typeinfo|typeinfo name|vtable) for )?quarnel::(Grid|State|Error|Stopped|clockSeed)\b'
+public='^((typeinfo|typeinfo name|vtable) for )?quarnel::(Grid|GridOptions|State|Error|Stopped|clockSeed)\b'
 ours=$(grep 'quarnel' <<<"$defined" || true)
 stray=$(grep -Ev "$public" <<<"$ours" || true)
 [[ -z $stray ]] || fail "internal symbols visible: $stray"

@@ -4,10 +4,14 @@
 
 #include <quarnel/quarnel.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace quarnel {
@@ -95,6 +99,24 @@ TEST(LibraryStop, AStopEndsLinesOfNoDrawsAfterOneHandOver) {
   }
 }
 
+// Lines made straight into the caller's memory are looked at as often as
+// between hand-overs: a stop already requested comes through after at most
+// a buffer's worth of them, whether they need draws (which see it at their
+// first refill) or not.
+TEST(LibraryStop, AStopEndsLinesIntoMemoryAfterABuffersWorth) {
+  for (const char* freq : {"1", "3"}) {
+    SCOPED_TRACE(freq);
+    std::stop_source stop;
+    Grid grid(80, freq, kState, {.stop = stop.get_token()});
+    stop.request_stop();
+    std::vector<char> buffer(std::size_t{1} << 22, '?');
+    EXPECT_THROW(grid.fill(buffer), Stopped);
+    const auto written =
+        static_cast<std::size_t>(std::find(buffer.begin(), buffer.end(), '?') - buffer.begin());
+    EXPECT_LE(written, 8192u);
+  }
+}
+
 // A line of a hundred million columns, stopped from another thread a moment
 // after it began: the call ends within a generous bound, far before the line.
 TEST(LibraryStop, AStopFromAnotherThreadEndsAVeryLongLineSoon) {
@@ -129,6 +151,29 @@ TEST(LibraryGrid, GridsOnSeveralThreadsAtOnceAreEachTheirOwn) {
       workers.emplace_back([&out] { out = Grid(80, "1180591620717411303424", kState).take(200); });
   }
   for (const std::string& out : got) EXPECT_EQ(out, expected);
+}
+
+// The threads a grid starts, counted in the process's list of them.
+std::size_t threadsOfTheProcess() {
+  const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// A grid takes drawing threads as the program does for as many processors:
+// past four one-step draws only take processors from the calling thread,
+// and past eight two-step ones; asking for more starts no more.
+TEST(LibraryThreads, NoMoreThanTheProgramsCapPerKindOfDraw) {
+  const std::size_t alone = threadsOfTheProcess();
+  for (const auto& [freq, asked, started] : {std::tuple{"3", 8, 4},
+                                             {"3", 1000, 4},
+                                             {"3", 2, 2},
+                                             {"2147483561", 8, 8},
+                                             {"2147483561", 1000, 8}}) {
+    SCOPED_TRACE(std::string(freq) + ", " + std::to_string(asked) + " asked");
+    Grid grid(80, freq, kState, {.threads = asked});
+    EXPECT_EQ(threadsOfTheProcess() - alone, static_cast<std::size_t>(started));
+    EXPECT_EQ(grid.take(3000), Grid(80, freq, kState).take(3000));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "io/io_error.hpp"
 #include "random/reference_draws.hpp"
 #include "random/the_std_gen.hpp"
+#include "random/the_std_gen_probe.hpp"
 #include "support/descriptors.hpp"
 #include "support/generator_states.hpp"
 
@@ -125,10 +126,10 @@ TEST(TheStdGenCell, FirstUseReadsProcessorTimeThenClockOnce) {
   PinnedClocks pin;
   ClockLog log;
   TheStdGen cell;
-  EXPECT_FALSE(cell.exists());
+  EXPECT_FALSE(TheStdGenProbe::exists(cell));
   EXPECT_EQ(cell.get(), test::kPinnedState);
-  EXPECT_TRUE(cell.exists());
-  cell.set({1, 1});
+  EXPECT_TRUE(TheStdGenProbe::exists(cell));
+  TheStdGenProbe::set(cell, {1, 1});
   EXPECT_EQ(cell.get(), (StdGen{1, 1}));
   // About the process itself, not its children or its thread.
   EXPECT_EQ(log.calls(), "getrusage who=0\ngettimeofday\n");
@@ -139,13 +140,13 @@ TEST(TheStdGenCell, FailedSeedingLeavesTheCellAbsent) {
   TheStdGen cell;
   pin.failWith(EFAULT);
   EXPECT_THROW(cell.get(), io::IOException);
-  EXPECT_FALSE(cell.exists());
+  EXPECT_FALSE(TheStdGenProbe::exists(cell));
   pin.succeed();
   EXPECT_EQ(cell.get(), test::kPinnedState);
 }
 
 TEST(GetStdRandom, AppliesTheFunctionAndStoresTheNewState) {
-  theStdGen().set({1, 1});
+  TheStdGenProbe::set(theStdGen(), {1, 1});
   const auto draw = [](StdGen g) { return randomIvalInteger(0, 9, g); };
   EXPECT_EQ(getStdRandom(draw), 5);
   EXPECT_EQ(theStdGen().get(), (StdGen{40014, 40692}));

@@ -8,6 +8,7 @@
 
 #include "random/std_gen.hpp"
 #include "random/the_std_gen.hpp"
+#include "random/the_std_gen_probe.hpp"
 
 namespace quarnel::random {
 
@@ -24,7 +25,7 @@ std::pair<mpz_class, StdGen> randomIvalInteger(mpz_class l, mpz_class h, StdGen 
 template <class F>
 auto getStdRandom(F f) {
   auto [value, gen] = f(theStdGen().get());
-  theStdGen().set(gen);
+  TheStdGenProbe::set(theStdGen(), gen);
   return value;
 }
 

@@ -44,7 +44,7 @@ check program tests bench
 sanitize program tests
 tsan program tests
 bench program bench
-package program package
+package program tests package
 format format
 lint lint
 TABLE

@@ -59,7 +59,7 @@ struct LaneStart {
 
 // For tests (and benchmarks): the arithmetic of the byte kernels, with the
 // outcomes or the step values laid bare.
-struct KernelProbes {
+struct KernelTestProbes {
   // Outcomes of words · 32 one-step draws, one bit per draw in draw order
   // (bit j of word w is draw 32w + j; 1 where the draw gives 0).
   void (*oneStepBits)(LaneStart& lanes, const OneStepTest& test, std::uint32_t* bits,
@@ -80,7 +80,7 @@ struct Kernels {
   char* (*oneStepBytes)(LaneStart& lanes, const OneStepTest& test, char* bottom, std::size_t words);
   // The same for two-step draws.
   char* (*twoStepBytes)(LaneStart& lanes, const TwoStepTest& test, char* bottom, std::size_t words);
-  KernelProbes probes;  // for tests
+  KernelTestProbes testProbes;  // for tests and benchmarks alone
 };
 
 Kernels scalarKernels();

@@ -83,7 +83,7 @@ TEST(EngineKernels, StepValuesAreTheGeneratorsSteps) {
       std::vector<std::uint32_t> values(3 * kLanes);
       StdGen g = start;
       for (int call = 0; call < 3; ++call) {
-        k.probes.stepValues(lanes, values.data(), 3);
+        k.testProbes.stepValues(lanes, values.data(), 3);
         for (std::size_t i = 0; i < values.size(); ++i) {
           const Step s = next(g);
           g = s.gen;
@@ -141,9 +141,9 @@ TEST(EngineKernels, OutcomeBitsAreTheDrawsZeros) {
         std::uint32_t bits[4];
         for (int call = 0; call < 2; ++call) {
           if (plan.steps == 1) {
-            k.probes.oneStepBits(lanes, one, bits, 4);
+            k.testProbes.oneStepBits(lanes, one, bits, 4);
           } else {
-            k.probes.twoStepBits(lanes, two, bits, 4);
+            k.testProbes.twoStepBits(lanes, two, bits, 4);
           }
           for (std::size_t i = 0; i < 128; ++i)
             ASSERT_EQ((bits[i / 32] >> (i % 32) & 1) != 0, reference(g))
@@ -213,7 +213,7 @@ TEST(EngineKernels, TwoStepZerosFromLanesSetToThem) {
       for (const Kernels& k : kernelSets()) {
         LaneStart copy = lanes;
         std::uint32_t word = 0;
-        k.probes.twoStepBits(copy, test, &word, 1);
+        k.testProbes.twoStepBits(copy, test, &word, 1);
         EXPECT_EQ(word, expected) << k.name << " freq " << freq << " draw " << draw;
       }
     }
@@ -277,7 +277,7 @@ TEST(EngineKernels, TwoStepRotationCasesGiveTheDrawsOutcome) {
         for (const Kernels& k : kernelSets()) {
           LaneStart lanes = laneStart(start);
           std::uint32_t bits[2];
-          k.probes.twoStepBits(lanes, test, bits, 2);
+          k.testProbes.twoStepBits(lanes, test, bits, 2);
           for (std::size_t i = 0; i < 64; ++i)
             ASSERT_EQ((bits[i / 32] >> (i % 32) & 1) != 0, zeros[i])
                 << k.name << " draw " << i << " of a start " << at << " draws before";
