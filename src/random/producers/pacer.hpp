@@ -14,16 +14,16 @@ struct Window {
 // How many drawing threads make blocks, decided by the main thread at the end
 // of each window from what the window cost. Nothing tells a run which
 // processors are busy; it sees its threads cost more than they give when
-// they deliver little, or when the main thread gets less processor time than
-// the wall clock passes: it waited for them, shares a processor with them,
-// or they took its own (or it waited for its reader, which a measurement
-// tells apart). Then it measures a window with half the threads and one
-// with none, and keeps the count whose window went fastest, against the rate
-// of the count's last few windows: half the threads may be slower than all
-// of them where none is faster still (the main thread then has a processor
-// to itself). A run with
-// fewer threads than it may have tries more again after a while, waiting
-// twice as long each time they still do not pay.
+// they deliver little, or when the main thread gets less than nine tenths of
+// the wall clock's time on a processor (costly): it waited for them, shares
+// a processor with them, or they took its own (or it waited for its reader,
+// which a measurement tells apart). Then it measures a window with half the
+// threads and one with none, and keeps the count whose window went fastest,
+// against the rate of the count's last few windows: half the threads may be
+// slower than all of them where none is faster still (the main thread then
+// has a processor to itself). A run with fewer threads than it may have
+// tries more again after a while, waiting twice as long each time they still
+// do not pay.
 //
 //   state      threads at work  at a window's end                         next
 //   ---------  ---------------  ----------------------------------------  ---------
@@ -37,10 +37,9 @@ struct Window {
 // Fewer threads must beat the count they would replace by a margin; more
 // need only come near it. A probe that keeps the count doubles the gap to
 // the next; a retry that does not pay, or whose threads are parked again
-// within a few windows, doubles the retries' gap. A narrower
-// mask lowers the cap, and the count with it, at once; a wider one raises
-// the cap for the next retry. Pure: the caller reads the clocks and the
-// mask.
+// within a few windows, doubles the retries' gap. A narrower mask lowers the
+// cap, and the count with it, at once; a wider one raises the cap for the
+// next retry. Pure: the caller reads the clocks and the mask.
 class Pacer {
  public:
   // For `most` threads started, all at work at first.
