@@ -26,15 +26,18 @@ std::int64_t threadCpuNanos() {
 int processorsOf(const pthread_t* threads, int count) {
   cpu_set_t all;
   CPU_ZERO(&all);
-  // A thread whose mask cannot be read adds nothing; the caller's own is
-  // always readable.
+  // A thread whose mask cannot be read adds nothing. None readable (more
+  // processors than a cpu_set_t holds): no bound from the mask.
+  bool read = false;
   for (int i = -1; i < count; ++i) {
     cpu_set_t one;
-    if (pthread_getaffinity_np(i < 0 ? pthread_self() : threads[i], sizeof one, &one) == 0)
+    if (pthread_getaffinity_np(i < 0 ? pthread_self() : threads[i], sizeof one, &one) == 0) {
       CPU_OR(&all, &all, &one);
+      read = true;
+    }
   }
   const int n = CPU_COUNT(&all);
-  return n > 0 ? n : 1;
+  return !read ? CPU_SETSIZE : n > 0 ? n : 1;
 }
 
 }  // namespace quarnel::random

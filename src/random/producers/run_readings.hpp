@@ -14,7 +14,8 @@ std::int64_t wallNanos();
 std::int64_t threadCpuNanos();
 
 // The processors that the calling thread and `count` others may run on, all
-// told: the union of their affinity masks (at least 1).
+// told: the union of their affinity masks (at least 1; CPU_SETSIZE when none
+// can be read).
 int processorsOf(const pthread_t* threads, int count);
 
 }  // namespace quarnel::random
