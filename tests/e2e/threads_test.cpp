@@ -322,27 +322,28 @@ bool allParked(const std::string& log, const std::vector<pid_t>& threads) {
 }
 
 // A run of `height` lines of 80 with 2 drawing threads whose holds end after
-// 20 ms, with `logged` in the log too, once one is held (its output unread
-// until then).
-std::unique_ptr<LoggedRun> heldFor20Ms(const char* height, const char* logged,
-                                       const std::vector<std::string>& env) {
+// `millis`, with `logged` in the log too, once one is held (its output
+// unread until then).
+std::unique_ptr<LoggedRun> heldFor(const char* millis, const char* height, const char* logged,
+                                   const std::vector<std::string>& env) {
   Launch l{.args = {"80", height, "3"}, .env = env};
-  for (const char* e : {"PIN_PROCESSORS=3", "PIN_HOLD_THREADS=1", "PIN_HOLD_MILLIS=20", logged})
-    l.env.push_back(e);
+  for (const char* e : {"PIN_PROCESSORS=3", "PIN_HOLD_THREADS=1", logged}) l.env.push_back(e);
+  l.env.push_back(std::string("PIN_HOLD_MILLIS=") + millis);
   auto run = std::make_unique<LoggedRun>(l);
   const auto held = [](const std::string& log) { return log.find("held\n") != std::string::npos; };
   if (!run->readUntil(held, LoggedRun::kUnread)) return nullptr;
   return run;
 }
 
-// While the threads are held, the main thread goes on alone and parks them:
+// While the threads are held (for 100 ms, a few windows), the main thread
+// goes on alone and parks them:
 // they give nothing. Once the holds end, the run tries them again (they
 // come out of their park); the grid is the same as a run's alone.
 TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
   const std::vector<std::string> env = pinnedClocks(kSeconds, kCpuMicros);
   const StreamHash alone =
       outputPrefix({.args = {"80", "6000000", "3"}, .env = env, .processors = 1}, ~0ull);
-  const std::unique_ptr<LoggedRun> held = heldFor20Ms("6000000", "PIN_LOG_PARKS=1", env);
+  const std::unique_ptr<LoggedRun> held = heldFor("100", "6000000", "PIN_LOG_PARKS=1", env);
   ASSERT_TRUE(held) << "no thread was held";
   LoggedRun& run = *held;
   const std::size_t heldAt = run.log().find("held\n");
@@ -368,7 +369,7 @@ TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
 // thread alone makes every block, and its user time is then theirs too).
 TEST(DrawingThreads, ThreadsMakeBlocksAgainAfterOneIsHeldBriefly) {
   const std::unique_ptr<LoggedRun> held =
-      heldFor20Ms("1000000", "PIN_LOG_WAITS=1", pinnedClocks(kSeconds, kCpuMicros));
+      heldFor("20", "1000000", "PIN_LOG_WAITS=1", pinnedClocks(kSeconds, kCpuMicros));
   ASSERT_TRUE(held) << "no thread was held";
   LoggedRun& run = *held;
   const auto waited = [](const std::string& log) {

@@ -57,18 +57,22 @@ bool LoggedRun::readUntil(const std::function<bool(const std::string&)>& done, l
       const double seconds = std::chrono::duration<double>(now - start).count();
       if (static_cast<double>(output_.bytes - startBytes) >= pace * seconds) {
         readOutput = false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
     }
     pollfd fds[] = {{logPipe_.ours.get(), POLLIN, 0},
                     {readOutput ? child_->stdoutFd() : -1, POLLIN, 0}};
-    if (::poll(fds, 2, 10) < 0) continue;
+    // Held back by the pace, it has just slept: only a look at the log.
+    if (::poll(fds, 2, readOutput ? 10 : 0) < 0) continue;
     if (fds[0].revents != 0) {
       const ssize_t n = ::read(fds[0].fd, buf, sizeof buf);
       if (n > 0) log_.append(buf, static_cast<std::size_t>(n));
     }
     if (fds[1].revents != 0) {
-      const std::size_t want = pace > 0 && pace < static_cast<long>(sizeof buf) ? pace : sizeof buf;
+      // At a pace, a ten-thousandth of its second at a time: the run sees
+      // a reader as steady as a pipe's reader at that rate can be.
+      const std::size_t most = pace > 0 ? static_cast<std::size_t>(pace / 10000 + 1) : sizeof buf;
+      const std::size_t want = most < sizeof buf ? most : sizeof buf;
       const ssize_t n = ::read(fds[1].fd, buf, want);
       if (n > 0) {
         output_.add(buf, static_cast<std::size_t>(n));

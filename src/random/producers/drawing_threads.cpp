@@ -41,14 +41,15 @@ constexpr long kWaitNanos = 60'000;
 constexpr long kFirstNapNanos = 50'000;
 constexpr long kLastNapNanos = 5'000'000;
 
-// The main thread's windows: 16 ms, and at least 8 blocks. A busy machine
+// The main thread's windows: 16 ms, and at least 32 blocks. A busy machine
 // takes a thread off its processor for a few milliseconds at a time, alone
 // or not: a window spans several such turns, so that windows with and
-// without threads compare the time each really gives. After a change of the
+// without threads compare the time each really gives; and a block more or
+// less moves a window's rate by no more than a few percent. After a change of the
 // working threads, the blocks of one round of the ring go by before the next
 // window starts: those were made before the change. The mask is read at the
 // end of every window.
-constexpr std::uint32_t kLeastWindowBlocks = 8;
+constexpr std::uint32_t kLeastWindowBlocks = 32;
 constexpr std::int64_t kWindowNanos = 16'000'000;
 constexpr int kSettleBlocks = static_cast<int>(DrawingThreads::kSlots);
 
@@ -338,7 +339,10 @@ DrawingThreads::Block DrawingThreads::take(std::uint64_t index) {
     // A block claimed by a thread now parked, or late: with none at work,
     // no wait.
     if (working_.load(std::memory_order_relaxed) != 0) {
-      if (waitBriefly(index)) {
+      const std::int64_t before = wallNanos();
+      const bool came = waitBriefly(index);
+      window_.lostNanos += wallNanos() - before;
+      if (came) {
         ++window_.delivered;
         return slotBlock(index);
       }
@@ -355,7 +359,7 @@ void DrawingThreads::watch() {
     if (--settling_ == 0) {
       window_ = {};
       windowWall_ = wallNanos();
-      windowCpu_ = threadCpuNanos();
+      windowLost_ = lostNow();
     }
     return;
   }
@@ -365,12 +369,19 @@ void DrawingThreads::watch() {
   if (now - windowWall_ >= kWindowNanos) endWindow(now);
 }
 
+// The main thread's time lost so far: on a run queue, or where the kernel
+// does not tell that, all its time off a processor.
+std::int64_t DrawingThreads::lostNow() const {
+  const std::int64_t queued = queueTime_.nanos();
+  return queued >= 0 ? queued : wallNanos() - threadCpuNanos();
+}
+
 void DrawingThreads::endWindow(std::int64_t now) {
-  const std::int64_t cpu = threadCpuNanos();
+  const std::int64_t lost = lostNow();
   // The window's counts are of the takes before this one.
   --window_.blocks;
   window_.wallNanos = now - windowWall_;
-  window_.cpuNanos = cpu - windowCpu_;
+  window_.lostNanos += lost - windowLost_;
   pacer_.windowEnded(window_);
   // One processor is the main thread's.
   pacer_.capTo(processorsOf(threads_, started_) - 1);
@@ -383,7 +394,7 @@ void DrawingThreads::endWindow(std::int64_t now) {
   }
   window_.blocks = 1;
   windowWall_ = now;
-  windowCpu_ = cpu;
+  windowLost_ = lost;
 }
 
 void DrawingThreads::setWorking(int count) {

@@ -8,6 +8,7 @@
 
 #include "random/engine/blocks.hpp"
 #include "random/producers/pacer.hpp"
+#include "random/producers/run_readings.hpp"
 
 namespace quarnel::random {
 
@@ -152,7 +153,9 @@ class DrawingThreads {
   Pacer pacer_{0};
   Window window_;
   std::int64_t windowWall_ = 0;  // at the window's start
-  std::int64_t windowCpu_ = 0;
+  std::int64_t windowLost_ = 0;  // the main thread's lost time at the start
+  QueueTime queueTime_;          // of the main thread, which builds this
+  std::int64_t lostNow() const;
   int settling_ = 0;  // blocks to take after a change before a window starts
 
   SlotState slots_[kSlots];

@@ -24,7 +24,7 @@ void Pacer::windowEnded(const Window& w) {
   const double rate =
       w.wallNanos > 0 ? 1e9 * w.blocks / static_cast<double>(w.wallNanos) : 1e9 * w.blocks;
   const bool givesLittle = count_ > 0 && 8u * w.delivered < w.blocks;
-  const bool costly = count_ > 0 && (givesLittle || 10 * w.cpuNanos < 9 * w.wallNanos);
+  const bool costly = count_ > 0 && (givesLittle || 10 * w.lostNanos > w.wallNanos);
   if (measuring_) {
     // Against the count it had, fewer threads must beat its rate by the
     // margin, and more threads need only come near it: where neither

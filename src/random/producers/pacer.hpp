@@ -8,16 +8,19 @@ struct Window {
   std::uint32_t blocks = 0;     // taken in it
   std::uint32_t delivered = 0;  // of them, made by drawing threads
   std::int64_t wallNanos = 0;   // the window's length
-  std::int64_t cpuNanos = 0;    // the main thread's processor time in it
+  // The main thread's time lost in it: on a run queue behind other threads
+  // (or, where the kernel does not tell, all its time off a processor),
+  // and waiting for late blocks.
+  std::int64_t lostNanos = 0;
 };
 
 // How many drawing threads make blocks, decided by the main thread at the end
 // of each window from what the window cost. Nothing tells a run which
 // processors are busy; it sees its threads cost more than they give when
-// they deliver little, or when the main thread gets less than nine tenths of
-// the wall clock's time on a processor (costly): it waited for them, shares
-// a processor with them, or they took its own (or it waited for its reader,
-// which a measurement tells apart). Then it measures a window with half the
+// they deliver little, or when the main thread loses a tenth of the wall
+// clock's time (costly): it waited for them, or waited for a processor,
+// shared with them or taken by them; time it waits for its reader is not
+// lost. Then it measures a window with half the
 // threads and one with none, and keeps the count whose window went fastest,
 // against the rate of the count's last few windows: half the threads may be
 // slower than all of them where none is faster still (the main thread then

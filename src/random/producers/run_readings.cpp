@@ -1,7 +1,10 @@
 #include "random/producers/run_readings.hpp"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 
 namespace quarnel::random {
@@ -21,6 +24,25 @@ std::int64_t wallNanos() {
 
 std::int64_t threadCpuNanos() {
   return nanos(CLOCK_THREAD_CPUTIME_ID);
+}
+
+QueueTime::QueueTime() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+
+QueueTime::~QueueTime() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t QueueTime::nanos() const {
+  // "<processor time> <time on a run queue> <turns>", in nanoseconds.
+  char text[96];
+  const ssize_t n = fd_ >= 0 ? ::pread(fd_, text, sizeof text - 1, 0) : -1;
+  if (n <= 0) return -1;
+  text[n] = '\0';
+  char* end;
+  std::strtoll(text, &end, 10);
+  const char* second = end;
+  const long long queued = std::strtoll(second, &end, 10);
+  return end != second ? queued : -1;
 }
 
 int processorsOf(const pthread_t* threads, int count) {

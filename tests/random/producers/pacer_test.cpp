@@ -11,10 +11,10 @@ namespace {
 
 constexpr std::uint32_t kBlocks = 64;
 
-// A window of 64 blocks taking `micros`, with the main thread on its
-// processor the whole time unless said.
-Window window(std::int64_t micros, std::uint32_t delivered = kBlocks, std::int64_t cpuMicros = -1) {
-  return {kBlocks, delivered, micros * 1000, (cpuMicros < 0 ? micros : cpuMicros) * 1000};
+// A window of 64 blocks taking `micros`, with no time lost by the main
+// thread unless said.
+Window window(std::int64_t micros, std::uint32_t delivered = kBlocks, std::int64_t lostMicros = 0) {
+  return {kBlocks, delivered, micros * 1000, lostMicros * 1000};
 }
 // Threads that pay: fast, and all their blocks delivered.
 const Window kPaying = window(1000);
@@ -37,7 +37,7 @@ TEST(Pacer, KeepsEveryThreadWhileTheyPay) {
 TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
   Pacer p(3);
   const Window alone = window(2000, 0);
-  p.windowEnded(window(2500, 7, 2300));
+  p.windowEnded(window(2500, 7, 200));
   EXPECT_EQ(p.count(), 0);
   int gap = Pacer::kFirstGap;
   for (int round = 0; round < 4; ++round, gap *= 2) {
@@ -49,7 +49,7 @@ TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
     p.windowEnded(alone);
     ASSERT_EQ(p.count(), 3) << "no retry after " << gap << " windows";
     // Still held: the main thread made their blocks and waited for some.
-    p.windowEnded(window(2300, 0, 2000));
+    p.windowEnded(window(2300, 0, 300));
     EXPECT_EQ(p.count(), 0);
   }
   for (int i = 1; i < gap; ++i) p.windowEnded(alone);
@@ -61,8 +61,8 @@ TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
   EXPECT_EQ(p.count(), 3);
 }
 
-// A costly window (the main thread short of processor time: it waited, or
-// others took its processor) makes it measure fewer threads, half of them
+// A costly window (the main thread lost time: it waited, or waited for a
+// processor) makes it measure fewer threads, half of them
 // and none, and keep the fastest; the count it had must be beaten by a
 // margin.
 TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
@@ -77,9 +77,9 @@ TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
       {"the main thread starved, alone fastest", kStarved, 1800, 1500, 0},
       {"the main thread starved, half the threads fastest", kStarved, 1500, 1900, 2},
       {"the main thread starved, half slower, alone fastest", kStarved, 2400, 1500, 0},
-      {"waits, alone fastest", window(2000, 40, 1700), 1800, 1700, 0},
-      {"waits, half and alone only a little faster", window(2000, 40, 1700), 1960, 1950, 4},
-      {"starved, but by its reader: nothing faster", kStarved, 2000, 2000, 4},
+      {"waits, alone fastest", window(2000, 40, 300), 1800, 1700, 0},
+      {"waits, half and alone only a little faster", window(2000, 40, 300), 1960, 1950, 4},
+      {"starved, but nothing faster", kStarved, 2000, 2000, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
