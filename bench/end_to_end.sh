@@ -229,7 +229,7 @@ stolen() {
 stealAtStart=$(stolen)
 
 echo "quarnel end-to-end figures: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //') (family $(awk -F': ' '/^cpu family/ { print $2; exit }' /proc/cpuinfo), model $(awk -F': ' '/^model\t/ { print $2; exit }' /proc/cpuinfo)), $n processors in the mask ($mask) of $(nproc --all), $(grep -m1 -ow avx2 /proc/cpuinfo || echo no AVX2), $(grep -m1 -ow avx512f /proc/cpuinfo || echo no AVX-512F), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "reproduce with: bench/end_to_end.sh $build $runs $rows   ($runs interleaved runs a figure: median (least to greatest); ratios: median of the run-by-run ratios)"
+echo "reproduce with: bench/end_to_end.sh ${build#"$here"/} $runs $rows   ($runs interleaved runs a figure: median (least to greatest); ratios: median of the run-by-run ratios)"
 echo
 row "Case (width 80, into /dev/null unless said)" "Figure" "Reference" "Ratio" "Target" "Verdict"
 row "---" "---" "---" "---" "---" "---"
