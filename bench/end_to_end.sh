@@ -6,10 +6,12 @@
 #
 #   bench/end_to_end.sh [BUILD_DIR] [RUNS] [ROWS]
 #
-# BUILD_DIR (default build/bench) is where the optimised program and the
-# replay tool are built; RUNS (default 5) the runs of each figure; ROWS (or
-# the environment's ROWS) a comma-separated choice of the rows below, all of
-# them by default:
+# BUILD_DIR (default build/bench, the folder `make bench` builds, configured
+# here only if make has not) is where the optimised program and the replay
+# tool are built; RUNS (default 5) the runs of each figure; ROWS (or the
+# environment's ROWS) a comma-separated choice of the rows below, all of
+# them by default. What it prints also goes to bench/results.md, which the
+# README points to:
 #
 #   pairing  two single runs at once, one on each of the first 2 processors, against one alone
 #   two      freq 3, 1000 and 2147483561 (two steps) on 2 processors against single
@@ -19,7 +21,10 @@
 #   pipe     into a pipe read by wc -c, freq 3 and 1000, all processors, against the line replay
 #   pipe2    into a pipe, both sides on the same 2 processors, against the line replay
 #   quota    one processor's CPU quota, all processors in the mask, against single (root only)
-#   loaded   every processor but the first busy, against single
+#   loaded   masks of 2, 3, 5 and all processors with every one but the first busy, against single
+#   half     half the processors of the mask busy, against single on a free one
+#   narrowed every thread confined to the first processor 20 ms into the run, against a run there
+#   tworuns  two runs at once on the same 4 (and all) processors, against one alone on half of them
 #   short    300000 lines, all processors against single
 #   one      single: throughput by freq
 #   startup  quarnel 80 24 3 against /bin/true
@@ -40,12 +45,17 @@
 # CPU controller (v2 or v1) and says when it skips.
 set -euo pipefail
 
-build=${1:-build/bench}
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build/bench}
 runs=${2:-5}
 rows=${3:-${ROWS:-all}}
-here=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON >/dev/null
+# A folder that make (or an earlier run) configured is built as it is.
+if [[ ! -f $build/build.ninja ]]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON >/dev/null
+fi
 cmake --build "$build" --target quarnel replay >/dev/null
+results=$here/bench/results.md
+exec > >(tee "$results")
 q=$(cd "$build" && pwd)/quarnel
 replay=$(cd "$build" && pwd)/bench/replay
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-bench.XXXXXX")
@@ -219,7 +229,7 @@ stolen() {
 stealAtStart=$(stolen)
 
 echo "quarnel end-to-end figures: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //') (family $(awk -F': ' '/^cpu family/ { print $2; exit }' /proc/cpuinfo), model $(awk -F': ' '/^model\t/ { print $2; exit }' /proc/cpuinfo)), $n processors in the mask ($mask) of $(nproc --all), $(grep -m1 -ow avx2 /proc/cpuinfo || echo no AVX2), $(grep -m1 -ow avx512f /proc/cpuinfo || echo no AVX-512F), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "reproduce with: bench/end_to_end.sh $build $runs $rows   ($runs interleaved runs a figure: median (least to greatest); ratios: median of the run-by-run ratios)"
+echo "reproduce with: bench/end_to_end.sh ${build#"$here"/} $runs $rows   ($runs interleaved runs a figure: median (least to greatest); ratios: median of the run-by-run ratios)"
 echo
 row "Case (width 80, into /dev/null unless said)" "Figure" "Reference" "Ratio" "Target" "Verdict"
 row "---" "---" "---" "---" "---" "---"
@@ -346,19 +356,77 @@ if want quota; then
   fi
 fi
 
-# Every processor of the mask but the first busy with a shell loop; single
-# runs on the free one.
-if want loaded && ((n >= 2)); then
-  for c in "${cpus[@]:1}"; do
+# The sizes given that are below the mask's, then the mask's own.
+masksOf() {
+  local m
+  for m in "$@"; do if ((m < n)); then echo "$m"; fi; done
+  echo "$n"
+}
+# Busy loops, one a processor, pinned with taskset.
+busyOn() {
+  for c in "$@"; do
     taskset -c "$c" bash -c 'while :; do :; done' &
     busy+=("$!")
   done
+}
+# Masks of 2, 3, 5 and all processors with every processor but the first
+# busy; single runs on the free one.
+if want loaded && ((n >= 2)); then
+  for m in $(masksOf 2 3 5); do
+    maskOf=$(IFS=,; echo "${cpus[*]:0:m}")
+    busyOn "${cpus[@]:1:m-1}"
+    pair taskset -c "$maskOf" "$q" 80 "$lines" 3 -- "${single[@]}" "$q" 80 "$lines" 3
+    stopBusy
+    w=$(wallRatio)
+    row "$((m - 1)) of $m processors busy (the first $m of the mask)" "$(secs a), processor $(cpu a)" \
+      "single on the free one $(secs b)" "wall $w x" "wall ≤ 1.05 x" "$(verdict "$w" 1.05)"
+  done
+elif want loaded; then skip "every processor but one busy" "one processor in the mask"; fi
+
+# Half the processors of the mask busy (the upper half); single runs on a
+# free one.
+if want half && ((n >= 4)); then
+  busyOn "${cpus[@]:n-n/2}"
   pair "$q" 80 "$lines" 3 -- "${single[@]}" "$q" 80 "$lines" 3
   stopBusy
   w=$(wallRatio)
-  row "$((n - 1)) of the $n processors of the mask busy" "$(secs a), processor $(cpu a)" \
-    "single on the free one $(secs b)" "wall $w x" "wall ≤ 1.05 x" "$(verdict "$w" 1.05)"
-elif want loaded; then skip "every processor but one busy" "one processor in the mask"; fi
+  row "$((n / 2)) of the $n processors of the mask busy" "$(secs a), processor $(cpu a)" \
+    "single on a free one $(secs b)" "wall $w x" "wall ≤ 0.8 x" "$(verdict "$w" 0.8)"
+elif want half; then skip "half the processors busy" "fewer than 4 processors in the mask"; fi
+
+# Every thread of the run confined to the first processor 20 ms after its
+# start (taskset -a), against a run started there.
+if want narrowed && ((n >= 2)); then
+  narrowedRun() {
+    "$q" 80 "$lines" 3 >/dev/null &
+    local pid=$!
+    sleep 0.02
+    taskset -a -p -c "${cpus[0]}" "$pid" >/dev/null
+    wait "$pid"
+  }
+  pair narrowedRun -- "${single[@]}" "$q" 80 "$lines" 3
+  w=$(wallRatio)
+  row "mask narrowed to processor ${cpus[0]} for every thread 20 ms into the run" "$(secs a)" \
+    "started there $(secs b)" "wall $w x" "wall ≤ 1.05 x" "$(verdict "$w" 1.05)"
+elif want narrowed; then skip "mask narrowed mid-run" "one processor in the mask"; fi
+
+# Two runs at once on the same processors, against one alone on half of
+# them; the figure is the later of the two to end.
+if want tworuns && ((n >= 4)); then
+  for m in $(masksOf 4); do
+    maskOf=$(IFS=,; echo "${cpus[*]:0:m}")
+    halfOf=$(IFS=,; echo "${cpus[*]:0:m/2}")
+    twoAtOnce() {
+      taskset -c "$maskOf" "$q" 80 "$lines" 3 >/dev/null &
+      taskset -c "$maskOf" "$q" 80 "$lines" 3 >/dev/null
+      wait
+    }
+    pair twoAtOnce -- taskset -c "$halfOf" "$q" 80 "$lines" 3
+    w=$(wallRatio)
+    row "two runs at once on the first $m processors of the mask (the later to end)" "$(secs a)" \
+      "one alone on the first $((m / 2)) $(secs b)" "wall $w x" "wall ≤ 1.1 x" "$(verdict "$w" 1.1)"
+  done
+elif want tworuns; then skip "two runs at once" "fewer than 4 processors in the mask"; fi
 
 # 300000 lines, 24 MB: each sample is 10 runs, each figure per run.
 if want short; then

@@ -3,11 +3,15 @@
 // and where threads cannot be had the run goes on without them.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "support/grid_model.hpp"
 #include "support/held_threads.hpp"
 #include "support/launch.hpp"
+#include "support/logged_run.hpp"
 #include "support/quota_cgroup.hpp"
 #include "support/syscall_trace.hpp"
 
@@ -262,6 +267,193 @@ TEST(DrawingThreads, AColumnCountPastTwoToThe64KeepsTheRunWriting) {
       EXPECT_TRUE(out == alone) << claimed << " processors claimed: the grids differ";
     }
   }
+}
+
+// The tasks of a running process but its main thread: its drawing threads.
+std::vector<pid_t> threadsOf(pid_t pid) {
+  std::vector<pid_t> out;
+  DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+  if (dir == nullptr) return out;
+  while (const dirent* e = ::readdir(dir))
+    if (e->d_name[0] != '.' && std::stol(e->d_name) != pid) out.push_back(std::stoi(e->d_name));
+  ::closedir(dir);
+  return out;
+}
+
+// Every task of a process confined to `processors`, as taskset -a does.
+void confineAll(pid_t pid, const std::vector<int>& processors) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const int cpu : processors) CPU_SET(cpu, &set);
+  ::sched_setaffinity(pid, sizeof set, &set);
+  for (const pid_t tid : threadsOf(pid)) ::sched_setaffinity(tid, sizeof set, &set);
+}
+
+// The first `n` processors the test may run on.
+std::vector<int> processorsOfTheTest(int n) {
+  cpu_set_t mine;
+  ::sched_getaffinity(0, sizeof mine, &mine);
+  std::vector<int> out;
+  for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(out.size()) < n; ++cpu)
+    if (CPU_ISSET(cpu, &mine)) out.push_back(cpu);
+  return out;
+}
+
+// Which threads the log (PIN_LOG_PARKS) leaves parked: a thread is parked
+// from its "parked" line to its "unparked" one.
+std::map<long, bool> parkedIn(const std::string& log) {
+  std::map<long, bool> parked;
+  std::istringstream lines(log);
+  std::string word;
+  long tid;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream l(line);
+    if (l >> word >> tid && (word == "parked" || word == "unparked"))
+      parked[tid] = word == "parked";
+  }
+  return parked;
+}
+
+bool allParked(const std::string& log, const std::vector<pid_t>& threads) {
+  const std::map<long, bool> parked = parkedIn(log);
+  for (const pid_t t : threads) {
+    const auto it = parked.find(t);
+    if (it == parked.end() || !it->second) return false;
+  }
+  return true;
+}
+
+// A run of `height` lines of 80 with 2 drawing threads whose holds end after
+// `millis`, with `logged` in the log too, once one is held (its output
+// unread until then).
+std::unique_ptr<LoggedRun> heldFor(const char* millis, const char* height, const char* logged,
+                                   const std::vector<std::string>& env) {
+  Launch l{.args = {"80", height, "3"}, .env = env};
+  for (const char* e : {"PIN_PROCESSORS=3", "PIN_HOLD_THREADS=1", logged}) l.env.push_back(e);
+  l.env.push_back(std::string("PIN_HOLD_MILLIS=") + millis);
+  auto run = std::make_unique<LoggedRun>(l);
+  const auto held = [](const std::string& log) { return log.find("held\n") != std::string::npos; };
+  if (!run->readUntil(held, LoggedRun::kUnread)) return nullptr;
+  return run;
+}
+
+// While the threads are held (for 100 ms, a few windows), the main thread
+// goes on alone and parks them:
+// they give nothing. Once the holds end, the run tries them again (they
+// come out of their park); the grid is the same as a run's alone.
+TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
+  const std::vector<std::string> env = pinnedClocks(kSeconds, kCpuMicros);
+  const StreamHash alone =
+      outputPrefix({.args = {"80", "6000000", "3"}, .env = env, .processors = 1}, ~0ull);
+  const std::unique_ptr<LoggedRun> held = heldFor("100", "6000000", "PIN_LOG_PARKS=1", env);
+  ASSERT_TRUE(held) << "no thread was held";
+  LoggedRun& run = *held;
+  const std::size_t heldAt = run.log().find("held\n");
+  // A park after the hold began, and then a thread out of its park.
+  const auto triedAgain = [heldAt](const std::string& log) {
+    const std::size_t parked = log.find("parked", heldAt);
+    return parked != std::string::npos && log.find("unparked", parked) != std::string::npos;
+  };
+  EXPECT_TRUE(run.readUntil(triedAgain, LoggedRun::kAtOnce)) << run.log();
+  run.readToEnd(LoggedRun::kAtOnce);
+  const Outcome o = run.finish();
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(run.output().bytes, alone.bytes);
+  EXPECT_EQ(run.output().value, alone.value) << "the grids differ";
+}
+
+// A thread held for a few milliseconds makes the main thread make the block
+// it claimed and give its slot back: the threads must make blocks again
+// afterwards. Once the main thread has waited for a held block (and then
+// made it), the output is read slowly, so that the main thread, bound by its
+// reader, has threads make its blocks whatever the load; their user time
+// after the hold, against the main thread's, shows whether they do (the main
+// thread alone makes every block, and its user time is then theirs too).
+TEST(DrawingThreads, ThreadsMakeBlocksAgainAfterOneIsHeldBriefly) {
+  const std::unique_ptr<LoggedRun> held =
+      heldFor("20", "1000000", "PIN_LOG_WAITS=1", pinnedClocks(kSeconds, kCpuMicros));
+  ASSERT_TRUE(held) << "no thread was held";
+  LoggedRun& run = *held;
+  const auto waited = [](const std::string& log) {
+    return log.find("main wait", log.find("held\n")) != std::string::npos;
+  };
+  ASSERT_TRUE(run.readUntil(waited, LoggedRun::kAtOnce)) << "the main thread never waited";
+  run.readToEnd(64 << 20);
+  EXPECT_EQ(run.finish().status, 0);
+  const std::size_t last = run.log().rfind("after the hold: ");
+  ASSERT_NE(last, std::string::npos) << run.log();
+  long threads = -1, mainThread = -1;
+  std::string word;
+  std::istringstream(run.log().substr(last + 16)) >> word >> threads >> word >> mainThread;
+  ASSERT_GT(mainThread, 0) << run.log().substr(last);
+  EXPECT_GE(4 * threads, mainThread)
+      << "threads' user time after the hold " << threads << " us, the main thread's " << mainThread
+      << " us: the threads stopped making blocks";
+}
+
+// The main thread waits for a block a thread is late with about as long as
+// a block takes to make, then makes it itself: never for milliseconds. The
+// preload logs the timeout of each of its futex waits.
+TEST(DrawingThreads, TheMainThreadWaitsForALateBlockAboutABlocksTime) {
+  Launch l{.args = {"80", "60000", "3"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
+  l.env.push_back("PIN_PROCESSORS=3");
+  l.env.push_back("PIN_LOG_WAITS=1");
+  HeldThreadsRun held(l);
+  ASSERT_TRUE(held.waitUntilHeld());
+  EXPECT_EQ(held.child().finish().status, 0);
+  std::istringstream lines(held.restOfLog());
+  int waits = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("main wait ", 0) != 0) continue;
+    ++waits;
+    const long nanos = std::stol(line.substr(10));
+    EXPECT_GT(nanos, 0) << "a wait with no timeout";
+    EXPECT_LE(nanos, 1'000'000) << "a wait of " << nanos << " ns for a late block";
+  }
+  EXPECT_GT(waits, 0) << "the main thread never waited for the held thread's block";
+}
+
+// All threads confined to one processor mid-run (taskset -a): the threads
+// are parked, and stay parked while the mask leaves them no room; widened
+// again, the run tries them again. The grid is the same as a run's alone.
+TEST(DrawingThreads, FollowTheMaskWhenItNarrowsAndWidens) {
+  if (processorsHere() < 3) GTEST_SKIP() << "fewer than 3 processors: fewer than 2 threads";
+  Launch l{.args = {"80", "1000000000", "3"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
+  l.env.push_back("PIN_LOG_PARKS=1");
+  l.processors = 3;
+  LoggedRun run(l);
+  const auto read = [&run](std::uint64_t bytes) {
+    const std::uint64_t until = run.output().bytes + bytes;
+    return run.readUntil([&run, until](const std::string&) { return run.output().bytes >= until; },
+                         LoggedRun::kAtOnce);
+  };
+  ASSERT_TRUE(read(8 << 20));
+  const std::vector<pid_t> threads = threadsOf(run.child().pid());
+  ASSERT_EQ(threads.size(), 2u);
+  const std::vector<int> three = processorsOfTheTest(3);
+  confineAll(run.child().pid(), {three[0]});
+  std::size_t narrowed = run.log().size();
+  EXPECT_TRUE(run.readUntil([&](const std::string& log) { return allParked(log, threads); },
+                            LoggedRun::kAtOnce))
+      << "not every thread parked on one processor:\n"
+      << run.log().substr(narrowed);
+  const std::size_t parked = run.log().size();
+  ASSERT_TRUE(read(64 << 20));
+  EXPECT_EQ(run.log().find("unparked", parked), std::string::npos)
+      << "a thread worked again on one processor";
+  confineAll(run.child().pid(), three);
+  EXPECT_TRUE(run.readUntil(
+      [parked](const std::string& log) {
+        return log.find("unparked", parked) != std::string::npos;
+      },
+      LoggedRun::kAtOnce))
+      << "the threads stayed parked on 3 processors";
+  run.child().signal(SIGINT);
+  const std::uint64_t bytes = run.output().bytes;
+  const StreamHash seen = run.output();
+  run.finish();
+  Launch alone{.args = l.args, .env = pinnedClocks(kSeconds, kCpuMicros), .processors = 1};
+  EXPECT_EQ(seen.value, outputPrefix(alone, bytes).value) << "the grids differ";
 }
 
 TEST(DrawingThreads, ARunWhoseThreadsCannotBeCreatedGoesOnAlone) {

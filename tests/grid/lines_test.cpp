@@ -23,12 +23,14 @@ using namespace random;
 using namespace random::test;
 
 // The widths of a long sequence of lines: short ones of every width, so that
-// the line ends fall at every position within a batch, and some that span a
-// batch or several.
+// the line ends fall at every position within a block, and some that span a
+// block or several.
 std::vector<std::size_t> lineWidths() {
   std::vector<std::size_t> widths;
   for (std::size_t i = 0; i < 3000; ++i) widths.push_back(2 + (i * 37) % 151);
-  for (const std::size_t w : {16383u, 16384u, 16385u, 2u, 3u, 32767u, 70001u, 5u})
+  for (const std::size_t w :
+       {kBlockDraws - 1, kBlockDraws, kBlockDraws + 1, std::size_t{2}, std::size_t{3},
+        2 * kBlockDraws - 1, std::size_t{70001}, std::size_t{5}})
     widths.push_back(w);
   return widths;
 }

@@ -34,6 +34,20 @@
 //                           until it is woken instead: a drawing thread that
 //                           finds the ring full holds the block it claimed
 //                           until the end of the run. The first logs "held".
+//   PIN_HOLD_MILLIS         with PIN_HOLD_THREADS: the holds end this many
+//                           milliseconds after the first, and naps are naps
+//                           again. From then on, every 8 MiB written on
+//                           descriptor 1 logs "after the hold: threads <t>
+//                           main <m>": the user time in microseconds that the
+//                           other threads (as of their latest futex call) and
+//                           the main thread used since the holds ended
+//   PIN_LOG_PARKS           when set, a thread other than the main thread
+//                           that waits on a futex with no timeout (a drawing
+//                           thread parked) logs "parked <tid>", and
+//                           "unparked <tid>" when the wait returns
+//   PIN_LOG_WAITS           when set, the main thread's futex waits log
+//                           "main wait <ns>", their timeout in nanoseconds
+//                           (0 for none), each time it differs from the last
 //   PIN_PROCESSORS          sched_getaffinity reports this many processors
 //                           (the first ones) as the process's, whatever it
 //                           may really run on
@@ -180,6 +194,8 @@ int isatty(int fd) {
   return real(fd);
 }
 
+static void noteAfterHold(long n);
+
 // Bytes that write(2) took on descriptor 1 so far; only the main thread writes.
 static long written;
 
@@ -189,37 +205,140 @@ ssize_t write(int fd, const void* data, size_t size) {
   ssize_t (*real)(int, const void*, size_t);
   findNext("write", &real, sizeof real);
   const ssize_t n = real(fd, data, size);
-  if (fd == 1 && n > 0) written += n;
+  if (fd == 1 && n > 0) {
+    written += n;
+    noteAfterHold(n);
+  }
   return n;
+}
+
+static long long nowNanos(void) {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (long long)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+// The calling thread's user time in microseconds, asked of the kernel itself
+// (getrusage above answers for the pinned clocks).
+static long userMicros(long (*real)(long, ...)) {
+  struct rusage u;
+  memset(&u, 0, sizeof u);
+  real(SYS_getrusage, RUSAGE_THREAD, &u);
+  return u.ru_utime.tv_sec * 1000000L + u.ru_utime.tv_usec;
+}
+
+// When the first hold began (0: none yet), and the user time that each other
+// thread has used since the holds ended, as of its latest futex call.
+static long long holdStart;
+enum { kSlots = 64 };
+static long afterHold[kSlots];
+static int slotsTaken;
+
+static int holdsEnded(void) {
+  const long millis = number("PIN_HOLD_MILLIS", -1);
+  const long long start = __atomic_load_n(&holdStart, __ATOMIC_ACQUIRE);
+  return millis >= 0 && start != 0 && nowNanos() >= start + millis * 1000000LL;
+}
+
+// A thread other than the main one at a futex call: its user time since the
+// holds ended goes into its slot.
+static void countAfterHold(long (*real)(long, ...)) {
+  static __thread int slot = -1;
+  static __thread long base = -1;
+  if (!holdsEnded()) return;
+  if (slot < 0) {
+    slot = __atomic_fetch_add(&slotsTaken, 1, __ATOMIC_RELAXED);
+    base = userMicros(real);
+  }
+  if (slot < kSlots) __atomic_store_n(&afterHold[slot], userMicros(real) - base, __ATOMIC_RELAXED);
+}
+
+// The main thread's write of `n` more bytes on descriptor 1.
+static void noteAfterHold(long n) {
+  static long mainBase = -1, since;
+  if (n <= 0 || !holdsEnded()) return;
+  long (*real)(long, ...);
+  findNext("syscall", &real, sizeof real);
+  if (mainBase < 0) mainBase = userMicros(real);
+  since += n;
+  if (since < (8L << 20)) return;
+  since = 0;
+  long threads = 0;
+  for (int i = 0; i < kSlots; ++i) threads += __atomic_load_n(&afterHold[i], __ATOMIC_RELAXED);
+  char line[96];
+  snprintf(line, sizeof line, "after the hold: threads %ld main %ld", threads,
+           userMicros(real) - mainBase);
+  note(line);
 }
 
 // The program sleeps and wakes its threads through syscall(SYS_futex, ...),
 // always with all six arguments.
-long syscall(long number, ...) {
+long syscall(long nr, ...) {
   va_list ap;
-  va_start(ap, number);
+  va_start(ap, nr);
   long a[6];
   for (int i = 0; i < 6; ++i) a[i] = va_arg(ap, long);
   va_end(ap);
   long (*real)(long, ...);
   findNext("syscall", &real, sizeof real);
-  static int held;
-  if (number == SYS_futex && (a[1] & FUTEX_CMD_MASK) == FUTEX_WAIT) {
-    const int holding = getenv("PIN_HOLD_THREADS") != NULL;
-    if (real(SYS_gettid) == getpid()) {
-      static long calls;
-      if ((!holding || __atomic_load_n(&held, __ATOMIC_ACQUIRE)) &&
-          maybeInterrupt("futex", &calls)) {
-        char line[64];
-        snprintf(line, sizeof line, "sigint after %ld bytes", written);
+  if (nr != SYS_futex) return real(nr, a[0], a[1], a[2], a[3], a[4], a[5]);
+  const int waits = (a[1] & FUTEX_CMD_MASK) == FUTEX_WAIT;
+  const int holding = getenv("PIN_HOLD_THREADS") != NULL;
+  const long tid = real(SYS_gettid);
+  char line[96];
+  if (tid == getpid()) {
+    if (!waits) return real(nr, a[0], a[1], a[2], a[3], a[4], a[5]);
+    static long calls;
+    if ((!holding || __atomic_load_n(&holdStart, __ATOMIC_ACQUIRE) != 0) &&
+        maybeInterrupt("futex", &calls)) {
+      snprintf(line, sizeof line, "sigint after %ld bytes", written);
+      note(line);
+    }
+    if (getenv("PIN_LOG_WAITS")) {
+      static long long last = -1;
+      const struct timespec* t = (const struct timespec*)a[3];
+      const long long timeout = t ? (long long)t->tv_sec * 1000000000 + t->tv_nsec : 0;
+      if (timeout != last) {
+        last = timeout;
+        snprintf(line, sizeof line, "main wait %lld", timeout);
         note(line);
       }
-    } else if (holding && a[3] != 0) {
-      if (!__atomic_exchange_n(&held, 1, __ATOMIC_ACQ_REL)) note("held");
+    }
+    return real(nr, a[0], a[1], a[2], a[3], a[4], a[5]);
+  }
+  countAfterHold(real);
+  if (!waits) return real(nr, a[0], a[1], a[2], a[3], a[4], a[5]);
+  const int parked = a[3] == 0 && getenv("PIN_LOG_PARKS") != NULL;
+  struct timespec rest;
+  if (holding && a[3] != 0) {
+    long long start = 0;
+    const long long now = nowNanos();
+    if (__atomic_compare_exchange_n(&holdStart, &start, now, 0, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE)) {
+      note("held");
+      start = now;
+    }
+    const long millis = number("PIN_HOLD_MILLIS", -1);
+    const long long left = start + millis * 1000000LL - now;
+    if (millis < 0) {
       a[3] = 0;
+    } else if (left > 0) {
+      rest.tv_sec = left / 1000000000;
+      rest.tv_nsec = left % 1000000000;
+      a[3] = (long)&rest;
     }
   }
-  return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
+  if (parked) {
+    snprintf(line, sizeof line, "parked %ld", tid);
+    note(line);
+  }
+  const long result = real(nr, a[0], a[1], a[2], a[3], a[4], a[5]);
+  if (parked) {
+    snprintf(line, sizeof line, "unparked %ld", tid);
+    note(line);
+  }
+  countAfterHold(real);
+  return result;
 }
 
 void _exit(int status) {

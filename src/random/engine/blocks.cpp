@@ -16,4 +16,10 @@ StdGen BlockMaker::after(std::uint64_t draws) const {
   return advance(start_, draws * kernel_.steps());
 }
 
+StdGen BlockMaker::stateAt(std::uint64_t blocks, const char* bottom, const char* top) const {
+  std::uint64_t left = 0;
+  for (const char* p = bottom; p != top; ++p) left += *p != '>';
+  return after(blocks * kBlockDraws - left);
+}
+
 }  // namespace quarnel::random

@@ -31,6 +31,10 @@ class BlockMaker {
   char* make(std::uint64_t index, char* end) const;
   // The state after the run's first `draws` draws (the library hands it out).
   StdGen after(std::uint64_t draws) const;
+  // The state of a producer that has made `blocks` blocks and still holds
+  // the bytes [bottom, top) of the last: each byte left in hand is one draw
+  // not yet taken, but for the ">" of a pair.
+  StdGen stateAt(std::uint64_t blocks, const char* bottom, const char* top) const;
 
  private:
   BatchKernel kernel_;

@@ -1,7 +1,6 @@
 #pragma once
 #include <concepts>
 #include <cstddef>
-#include <cstdint>
 
 namespace quarnel::random {
 
@@ -34,14 +33,6 @@ template <class P>
     const auto left = static_cast<std::size_t>(at - bottom);
     __builtin_prefetch(at - (left < P::kPrefetchAhead ? left : P::kPrefetchAhead));
   }
-}
-
-// The number of draws whose bytes lie in [bottom, top): one per bar and one
-// per pair, whose "<" is the byte counted.
-inline std::uint64_t drawsIn(const char* bottom, const char* top) {
-  std::uint64_t draws = 0;
-  for (const char* p = bottom; p != top; ++p) draws += *p != '>';
-  return draws;
 }
 
 }  // namespace quarnel::random

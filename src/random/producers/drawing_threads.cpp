@@ -9,6 +9,7 @@
 
 #include "base/interrupt.hpp"
 #include "random/producers/futex.hpp"
+#include "random/producers/run_readings.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,6 +40,18 @@ constexpr long kWaitNanos = 60'000;
 // as long at each look that finds it still full, up to the last.
 constexpr long kFirstNapNanos = 50'000;
 constexpr long kLastNapNanos = 5'000'000;
+
+// The main thread's windows: 16 ms, and at least 32 blocks. A busy machine
+// takes a thread off its processor for a few milliseconds at a time, alone
+// or not: a window spans several such turns, so that windows with and
+// without threads compare the time each really gives; and a block more or
+// less moves a window's rate by no more than a few percent. After a change of the
+// working threads, the blocks of one round of the ring go by before the next
+// window starts: those were made before the change. The mask is read at the
+// end of every window.
+constexpr std::uint32_t kLeastWindowBlocks = 32;
+constexpr std::int64_t kWindowNanos = 16'000'000;
+constexpr int kSettleBlocks = static_cast<int>(DrawingThreads::kSlots);
 
 constexpr std::uint64_t stateOf(std::uint64_t block) {
   // Never past 2^63 blocks, which no run reaches.
@@ -92,15 +105,20 @@ std::unique_ptr<DrawingThreads> DrawingThreads::start(const BlockMaker& maker,
   if (attrs) pthread_attr_setstacksize(&attr, kStack);
   const int wanted = threads < kMaxThreads ? threads : kMaxThreads;
   t->inPlace_ = wanted == 1;
+  t->working_.store(static_cast<std::uint32_t>(wanted), std::memory_order_relaxed);
   for (int i = 0; i < wanted; ++i) {
     Worker& w = t->workers_[i];
-    w = {t.get(), memory + (kSlots + static_cast<std::size_t>(i) + 1) * kRegion};
+    w = {t.get(), memory + (kSlots + static_cast<std::size_t>(i) + 1) * kRegion,
+         static_cast<std::uint32_t>(i)};
     if (pthread_create(&t->threads_[i], attrs ? &attr : nullptr, run, &w) != 0) break;
     ++t->started_;
   }
   if (attrs) pthread_attr_destroy(&attr);
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (t->started_ == 0) return nullptr;
+  t->pacer_ = Pacer(t->started_);
+  t->setWorking(t->started_);
+  t->settling_ = kSettleBlocks;
   return t;
 }
 
@@ -115,13 +133,15 @@ DrawingThreads::~DrawingThreads() {
   // Release: a thread that sees the new count sees the stop with it.
   wakes_.fetch_add(1, std::memory_order_release);
   futexWake(wakes_, INT_MAX);
+  parked_.fetch_add(1, std::memory_order_release);
+  futexWake(parked_, INT_MAX);
   for (int i = 0; i < started_; ++i) pthread_join(threads_[i], nullptr);
   std::free(memory_);
 }
 
 void* DrawingThreads::run(void* worker) {
   const auto* w = static_cast<Worker*>(worker);
-  w->owner->work(w->end);
+  w->owner->work(w->end, w->rank);
   return nullptr;
 }
 
@@ -129,10 +149,23 @@ char* DrawingThreads::slotEnd(std::uint64_t index) const {
   return memory_ + (index % kSlots + 1) * kRegion;
 }
 
-void DrawingThreads::work(char* end) {
+// A parked thread sleeps until the main thread wants more threads at work,
+// or the run ends; false then.
+bool DrawingThreads::mayWork(std::uint32_t rank) {
+  for (;;) {
+    // Acquire: pairs with setWorking's and the destructor's release of the
+    // word, so a thread that sees the new word sees the count and the stop.
+    const std::uint32_t seen = parked_.load(std::memory_order_acquire);
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    if (rank < working_.load(std::memory_order_relaxed)) return true;
+    futexWait(parked_, seen);
+  }
+}
+
+void DrawingThreads::work(char* end, std::uint32_t rank) {
   // Every byte a copy may read below a block is one of these or a kernel's.
   std::memset(end - kRegion, '|', kRegion);
-  while (!stop_.load(std::memory_order_relaxed)) {
+  while (mayWork(rank)) {
     // A claim only hands out a number no one else gets: relaxed.
     const std::uint64_t index = next_.fetch_add(1, std::memory_order_relaxed);
     if (index >= blockLimit_) return;
@@ -285,8 +318,12 @@ DrawingThreads::Block DrawingThreads::take(std::uint64_t index) {
   // No thread makes a block from the limit on: the main thread never waits
   // for one.
   if (index >= blockLimit_) return makeOwn(index);
+  watch();
   for (;;) {
-    if (published(index)) return slotBlock(index);
+    if (published(index)) {
+      ++window_.delivered;
+      return slotBlock(index);
+    }
     Own& ahead = own_[ahead_];
     if (ahead.block == index) {
       // This buffer is in use until the next take; the other is free.
@@ -299,9 +336,75 @@ DrawingThreads::Block DrawingThreads::take(std::uint64_t index) {
       checkpoint();
       continue;
     }
-    if (waitBriefly(index)) return slotBlock(index);
+    // A block claimed by a thread now parked, or late: with none at work,
+    // no wait.
+    if (working_.load(std::memory_order_relaxed) != 0) {
+      const std::int64_t before = wallNanos();
+      const bool came = waitBriefly(index);
+      window_.lostNanos += wallNanos() - before;
+      if (came) {
+        ++window_.delivered;
+        return slotBlock(index);
+      }
+    }
     // The thread that holds it is late: the main thread makes it too.
     return makeOwn(index);
+  }
+}
+
+// Counts the take in the window in hand, and ends the window when it is
+// full.
+void DrawingThreads::watch() {
+  if (settling_ > 0) {
+    if (--settling_ == 0) {
+      window_ = {};
+      windowWall_ = wallNanos();
+      windowLost_ = lostNow();
+    }
+    return;
+  }
+  const std::uint32_t blocks = ++window_.blocks;
+  if (blocks < kLeastWindowBlocks) return;
+  const std::int64_t now = wallNanos();
+  if (now - windowWall_ >= kWindowNanos) endWindow(now);
+}
+
+// The main thread's time lost so far: on a run queue, or where the kernel
+// does not tell that, all its time off a processor.
+std::int64_t DrawingThreads::lostNow() const {
+  const std::int64_t queued = queueTime_.nanos();
+  return queued >= 0 ? queued : wallNanos() - threadCpuNanos();
+}
+
+void DrawingThreads::endWindow(std::int64_t now) {
+  const std::int64_t lost = lostNow();
+  // The window's counts are of the takes before this one.
+  --window_.blocks;
+  window_.wallNanos = now - windowWall_;
+  window_.lostNanos += lost - windowLost_;
+  pacer_.windowEnded(window_);
+  // One processor is the main thread's.
+  pacer_.capTo(processorsOf(threads_, started_) - 1);
+  const int count = pacer_.count();
+  window_ = {};
+  if (count != working()) {
+    setWorking(count);
+    settling_ = kSettleBlocks;
+    return;
+  }
+  window_.blocks = 1;
+  windowWall_ = now;
+  windowLost_ = lost;
+}
+
+void DrawingThreads::setWorking(int count) {
+  const auto n = static_cast<std::uint32_t>(count);
+  const std::uint32_t before = working_.exchange(n, std::memory_order_relaxed);
+  // Fewer: each thread sees it before its next claim. More: the parked
+  // ones are woken. Release: pairs with mayWork's acquire.
+  if (n > before) {
+    parked_.fetch_add(1, std::memory_order_release);
+    futexWake(parked_, INT_MAX);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "random/engine/blocks.hpp"
+#include "random/producers/pacer.hpp"
+#include "random/producers/run_readings.hpp"
 
 namespace quarnel::random {
 
@@ -24,6 +26,36 @@ namespace quarnel::random {
 // is late (preempted on a busy or throttled machine), it makes that block
 // too, instead of waiting for a time slice. A block made twice is the same
 // block; a late thread's copy is dropped or lands in a slot no one reads.
+//
+// Threads that cost more than they give are parked: the main thread watches
+// its windows of blocks (see Pacer) and sets how many may work; the others
+// sleep on a futex, claiming nothing, until it wants more of them again. At
+// the end of each window it also reads the processors that the run's
+// threads may use, and parks what they leave no room for.
+//
+// A drawing thread, and the main thread at a take:
+//
+//   drawing thread  does                                    then
+//   --------------  --------------------------------------  ---------------------
+//   parked          sleeps on parked_, claims nothing       its rank below
+//                                                           working_: claiming
+//   claiming        takes the next number from next_        past the limit: ends
+//   making          the block, in its own buffer (or, the   waiting for its slot
+//                   only thread, later in the slot)
+//   waiting         naps on wakes_ while the slot holds a   holding
+//                   block not yet given back
+//   holding         moves the slot's state to its block,    a later block there:
+//                   with kWriting                           parked or claiming
+//   publishing      copies the block in (unless given back  parked (its rank not
+//                   already), clears kWriting, wakes the    below working_) or
+//                   main thread if it waits for it          claiming
+//
+//   main thread     the block published: read from the slot; made ahead by
+//                   itself: read from its buffer; unclaimed: claimed and
+//                   made; else the next unclaimed one made ahead, and look
+//                   again; else, with threads at work, a brief wait, and
+//                   made itself if still not there. Each take counts in the
+//                   window, whose end may change working_.
 //
 // Drawing threads block every signal and make no system call but futex waits
 // and wakes: the main thread keeps the run's whole contract.
@@ -70,7 +102,8 @@ class DrawingThreads {
   };
   struct Worker {
     DrawingThreads* owner;
-    char* end;  // of its own buffer
+    char* end;           // of its own buffer
+    std::uint32_t rank;  // it works while fewer than working_ come before it
   };
   // The main thread's own buffers: one holds a block it made ahead, the
   // other the block it made for the take in hand.
@@ -83,7 +116,12 @@ class DrawingThreads {
 
   DrawingThreads(const BlockMaker& maker, std::uint64_t blockLimit, char* memory);
   static void* run(void* worker);
-  void work(char* end);
+  void work(char* end, std::uint32_t rank);
+  bool mayWork(std::uint32_t rank);
+  void watch();
+  void endWindow(std::int64_t now);
+  void setWorking(int count);
+  int working() const { return static_cast<int>(working_.load(std::memory_order_relaxed)); }
   bool waitForSlot(std::uint64_t index);
   // Whether the thread now holds the slot of block `index` for writing, or
   // a later block took it, or the run ends.
@@ -111,6 +149,15 @@ class DrawingThreads {
   Own own_[2];     // the main thread's alone
   int ahead_ = 0;  // which of own_ may hold a block made ahead
 
+  // The main thread's watch of its windows.
+  Pacer pacer_{0};
+  Window window_;
+  std::int64_t windowWall_ = 0;  // at the window's start
+  std::int64_t windowLost_ = 0;  // the main thread's lost time at the start
+  QueueTime queueTime_;          // of the main thread, which builds this
+  std::int64_t lostNow() const;
+  int settling_ = 0;  // blocks to take after a change before a window starts
+
   SlotState slots_[kSlots];
   alignas(64) std::atomic<std::uint64_t> next_{0};       // the next block to claim
   alignas(64) std::atomic<std::uint64_t> givenBack_{0};  // blocks the main thread is done with
@@ -118,6 +165,8 @@ class DrawingThreads {
   std::atomic<std::uint32_t> publishes_{0};              // where the main thread sleeps
   alignas(64) std::atomic<std::uint32_t> wakes_{0};      // where threads nap for a free slot
   std::atomic<bool> stop_{false};
+  alignas(64) std::atomic<std::uint32_t> working_{0};  // threads that may claim blocks
+  std::atomic<std::uint32_t> parked_{0};               // where the others sleep
 };
 
 }  // namespace quarnel::random

@@ -12,8 +12,7 @@ void ThreadedProducer::refill() {
 }
 
 StdGen ThreadedProducer::state() const {
-  if (taken_ == 0) return threads_->maker().after(0);
-  return threads_->maker().after(taken_ * kBlockDraws - drawsIn(bottom_, top_));
+  return threads_->maker().stateAt(taken_, bottom_, top_);
 }
 
 }  // namespace quarnel::random

@@ -1,0 +1,159 @@
+// How many drawing threads work, decided from the windows the main thread
+// saw: parked when they give little or a measurement shows they cost more
+// than they give, tried again later with a growing wait, and never more than
+// the mask leaves room for.
+#include "random/producers/pacer.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quarnel::random {
+namespace {
+
+constexpr std::uint32_t kBlocks = 64;
+
+// A window of 64 blocks taking `micros`, with no time lost by the main
+// thread unless said.
+Window window(std::int64_t micros, std::uint32_t delivered = kBlocks, std::int64_t lostMicros = 0) {
+  return {kBlocks, delivered, micros * 1000, lostMicros * 1000};
+}
+// Threads that pay: fast, and all their blocks delivered.
+const Window kPaying = window(1000);
+// A window in which the main thread lost half its time.
+const Window kStarved = window(2000, kBlocks, 1000);
+
+// Also when now and then one window is costly: another process's turn on
+// the main thread's processor.
+TEST(Pacer, KeepsEveryThreadWhileTheyPay) {
+  Pacer p(4);
+  for (int i = 0; i < 1000; ++i) {
+    p.windowEnded(i % 3 == 2 ? kStarved : kPaying);
+    ASSERT_EQ(p.count(), 4) << "window " << i;
+  }
+}
+
+// Held or starved threads that deliver next to nothing are parked at once;
+// the run tries them again after 2 windows, then after 4, 8 and so on while
+// they still give little, and keeps them once they pay.
+TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
+  Pacer p(3);
+  const Window alone = window(2000, 0);
+  p.windowEnded(window(2500, 7, 200));
+  EXPECT_EQ(p.count(), 0);
+  int gap = Pacer::kFirstGap;
+  for (int round = 0; round < 4; ++round, gap *= 2) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (int i = 1; i < gap; ++i) {
+      p.windowEnded(alone);
+      ASSERT_EQ(p.count(), 0) << "window " << i;
+    }
+    p.windowEnded(alone);
+    ASSERT_EQ(p.count(), 3) << "no retry after " << gap << " windows";
+    // Still held: the main thread made their blocks and waited for some.
+    p.windowEnded(window(2300, 0, 300));
+    EXPECT_EQ(p.count(), 0);
+  }
+  for (int i = 1; i < gap; ++i) p.windowEnded(alone);
+  p.windowEnded(alone);
+  ASSERT_EQ(p.count(), 3);
+  p.windowEnded(window(1200));
+  EXPECT_EQ(p.count(), 3) << "threads that pay again are kept";
+  for (int i = 0; i < 100; ++i) p.windowEnded(kPaying);
+  EXPECT_EQ(p.count(), 3);
+}
+
+// A costly window (the main thread lost time: it waited, or waited for a
+// processor) makes it measure fewer threads, half of them
+// and none, and keep the fastest; the count it had must be beaten by a
+// margin.
+TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
+  struct Case {
+    const char* what;
+    Window costly;
+    std::int64_t halfMicros;
+    std::int64_t aloneMicros;
+    int kept;
+  };
+  const Case cases[] = {
+      {"the main thread starved, alone fastest", kStarved, 1800, 1500, 0},
+      {"the main thread starved, half the threads fastest", kStarved, 1500, 1900, 2},
+      {"the main thread starved, half slower, alone fastest", kStarved, 2400, 1500, 0},
+      {"waits, alone fastest", window(2000, 40, 300), 1800, 1700, 0},
+      {"waits, half and alone only a little faster", window(2000, 40, 300), 1960, 1950, 4},
+      {"starved, but nothing faster", kStarved, 2000, 2000, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pacer p(4);
+    p.windowEnded(c.costly);
+    EXPECT_EQ(p.count(), 4) << "a probe waits for a second costly window";
+    p.windowEnded(c.costly);
+    ASSERT_EQ(p.count(), 2);
+    p.windowEnded(window(c.halfMicros));
+    ASSERT_EQ(p.count(), 0);
+    p.windowEnded(window(c.aloneMicros, 0));
+    EXPECT_EQ(p.count(), c.kept);
+  }
+}
+
+// A probe that kept the count waits twice as long before the next one, up
+// to the longest gap: a run bound by its reader probes less and less.
+TEST(Pacer, ProbesLessOftenWhileTheyKeepTheCount) {
+  Pacer p(1);
+  int probes = 0;
+  for (int i = 0; i < 2000; ++i) {
+    p.windowEnded(kStarved);
+    if (p.count() == 0) {
+      ++probes;
+      p.windowEnded(window(2000, 0));  // alone no faster
+      ASSERT_EQ(p.count(), 1);
+    }
+  }
+  // Gaps of 2, 4, ... 128, then 128 each.
+  EXPECT_GE(probes, 7);
+  EXPECT_LE(probes, 7 + 2000 / Pacer::kLastGap);
+}
+
+// A retry of more threads needs only come near the rate alone: where neither
+// clearly wins, threads spare the main thread's processor.
+TEST(Pacer, MoreThreadsWinARetryThatComesNearTheRateAlone) {
+  for (const auto& [trialMicros, kept] : {std::pair{1000, 2}, {2040, 2}, {2300, 0}}) {
+    SCOPED_TRACE(trialMicros);
+    Pacer p(2);
+    p.windowEnded(window(2000, 1));
+    ASSERT_EQ(p.count(), 0);
+    for (int i = 0; i < Pacer::kFirstGap; ++i) p.windowEnded(window(2000, 0));
+    ASSERT_EQ(p.count(), 2);
+    p.windowEnded(window(trialMicros));
+    EXPECT_EQ(p.count(), kept);
+  }
+}
+
+// The mask: a narrower one parks what it leaves no room for at once, also in
+// the middle of a measurement; a wider one gives them back at the next
+// retry, never more than were started.
+TEST(Pacer, FollowsTheMaskWithinTheThreadsStarted) {
+  Pacer p(4);
+  p.capTo(1);
+  EXPECT_EQ(p.count(), 1);
+  p.capTo(0);
+  EXPECT_EQ(p.count(), 0);
+  for (int i = 0; i < 10; ++i) p.windowEnded(window(2000, 0));
+  EXPECT_EQ(p.count(), 0) << "no retry past the mask";
+  p.capTo(14);
+  for (int i = 0; i < Pacer::kLastGap && p.count() == 0; ++i) p.windowEnded(window(2000, 0));
+  EXPECT_EQ(p.count(), 4);
+  p.windowEnded(kPaying);
+  EXPECT_EQ(p.count(), 4);
+
+  // Narrowed while it measures: the measurement ends.
+  p.windowEnded(kStarved);
+  p.windowEnded(kStarved);
+  ASSERT_EQ(p.count(), 2);
+  p.capTo(3);
+  EXPECT_EQ(p.count(), 3);
+  p.windowEnded(kPaying);
+  EXPECT_EQ(p.count(), 3);
+}
+
+}  // namespace
+}  // namespace quarnel::random
