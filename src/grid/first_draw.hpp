@@ -1,6 +1,7 @@
 #pragma once
 // The first draw's steps after the seed, in their order, for the program's
 // run and the library's grids alike.
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -28,7 +29,12 @@ struct DrawingStart {
 // which may be long work, is built for nothing. A refusal of memory throws
 // MemoryRefused.
 DrawingStart startDrawing(const LineWidth& width, std::string_view freqText);
-// The same from freq's literal, its syntax already read.
-DrawingStart startDrawing(const LineWidth& width, const args::Scaled& freq);
+// The same from freq's literal, its syntax already read. `checkMemory`, when
+// given, is asked for the memory that building freq's value and plan takes
+// at its peak, after the line's memory and before the value: a product that
+// leaves GMP's memory functions as they are refuses there what GMP could not.
+using MemoryCheck = void (*)(std::size_t bytes);
+DrawingStart startDrawing(const LineWidth& width, const args::Scaled& freq,
+                          MemoryCheck checkMemory = nullptr);
 
 }  // namespace quarnel

@@ -73,10 +73,7 @@ Lines gridLines(const LineWidth& width, const args::Scaled& freq, State start, i
   const random::StdGen gen{start.first(), start.second()};
   if (!takesDraws(width))
     return {width.columns, std::make_shared<GridLines>(GridLines::undrawn(width, gen))};
-  args::refuseUnbuildable(freq);
-  lineMemory(width).reset();
-  library::probeMemory(random::planBytes(args::bytesNeeded(freq)));
-  DrawingStart drawing = startDrawing(width, freq);
+  DrawingStart drawing = startDrawing(width, freq, library::probeMemory);
   library::probeMemory(random::manyStepBytes(drawing.plan));
   return {width.columns, std::make_shared<GridLines>(width.columns, std::move(drawing), gen,
                                                      LineBudget{true, 0}, threads)};
