@@ -25,6 +25,7 @@
 #   half     half the processors of the mask busy, against single on a free one
 #   narrowed every thread confined to the first processor 20 ms into the run, against a run there
 #   tworuns  two runs at once on the same 4 (and all) processors, against one alone on half of them
+#            and two at once each on its own half
 #   short    300000 lines, all processors against single
 #   one      single: throughput by freq
 #   startup  quarnel 80 24 3 against /bin/true
@@ -411,20 +412,29 @@ if want narrowed && ((n >= 2)); then
 elif want narrowed; then skip "mask narrowed mid-run" "one processor in the mask"; fi
 
 # Two runs at once on the same processors, against one alone on half of
-# them; the figure is the later of the two to end.
+# them; the figure is the later of the two to end. Two runs at once, each
+# confined to its own half, show what the machine gives two runs (memory,
+# caches, a host's cores shared) with no processor shared.
 if want tworuns && ((n >= 4)); then
   for m in $(masksOf 4); do
     maskOf=$(IFS=,; echo "${cpus[*]:0:m}")
     halfOf=$(IFS=,; echo "${cpus[*]:0:m/2}")
+    otherHalf=$(IFS=,; echo "${cpus[*]:m/2:m/2}")
     twoAtOnce() {
-      taskset -c "$maskOf" "$q" 80 "$lines" 3 >/dev/null &
-      taskset -c "$maskOf" "$q" 80 "$lines" 3 >/dev/null
+      taskset -c "$1" "$q" 80 "$lines" 3 >/dev/null &
+      taskset -c "$2" "$q" 80 "$lines" 3 >/dev/null
       wait
     }
-    pair twoAtOnce -- taskset -c "$halfOf" "$q" 80 "$lines" 3
+    fresh a b c
+    for _ in $(seq "$runs"); do
+      sample a twoAtOnce "$maskOf" "$maskOf"
+      sample b taskset -c "$halfOf" "$q" 80 "$lines" 3
+      sample c twoAtOnce "$halfOf" "$otherHalf"
+    done
     w=$(wallRatio)
     row "two runs at once on the first $m processors of the mask (the later to end)" "$(secs a)" \
-      "one alone on the first $((m / 2)) $(secs b)" "wall $w x" "wall ≤ 1.1 x" "$(verdict "$w" 1.1)"
+      "one alone on the first $((m / 2)) $(secs b); two at once, each on its own half, $(secs c): $(pairedRatio c b) x" \
+      "wall $w x" "wall ≤ 1.1 x" "$(verdict "$w" 1.1)"
   done
 elif want tworuns; then skip "two runs at once" "fewer than 4 processors in the mask"; fi
 

@@ -338,14 +338,13 @@ std::unique_ptr<LoggedRun> heldFor(const char* millis, const char* height, const
 }
 
 // While the threads are held (for 100 ms, a few windows), the main thread
-// goes on alone and parks them:
-// they give nothing. Once the holds end, the run tries them again (they
-// come out of their park); the grid is the same as a run's alone.
+// goes on alone and parks them: they give nothing. Once the holds end, the
+// run tries them again (they come out of their park), on a busy machine too,
+// where that waits for the longest gap between tries; the grid is the same
+// as a run's alone.
 TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
   const std::vector<std::string> env = pinnedClocks(kSeconds, kCpuMicros);
-  const StreamHash alone =
-      outputPrefix({.args = {"80", "6000000", "3"}, .env = env, .processors = 1}, ~0ull);
-  const std::unique_ptr<LoggedRun> held = heldFor("100", "6000000", "PIN_LOG_PARKS=1", env);
+  const std::unique_ptr<LoggedRun> held = heldFor("100", "1000000000", "PIN_LOG_PARKS=1", env);
   ASSERT_TRUE(held) << "no thread was held";
   LoggedRun& run = *held;
   const std::size_t heldAt = run.log().find("held\n");
@@ -355,11 +354,12 @@ TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
     return parked != std::string::npos && log.find("unparked", parked) != std::string::npos;
   };
   EXPECT_TRUE(run.readUntil(triedAgain, LoggedRun::kAtOnce)) << run.log();
-  run.readToEnd(LoggedRun::kAtOnce);
-  const Outcome o = run.finish();
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(run.output().bytes, alone.bytes);
-  EXPECT_EQ(run.output().value, alone.value) << "the grids differ";
+  run.child().signal(SIGINT);
+  const StreamHash seen = run.output();
+  run.finish();
+  const StreamHash alone =
+      outputPrefix({.args = {"80", "1000000000", "3"}, .env = env, .processors = 1}, seen.bytes);
+  EXPECT_EQ(seen.value, alone.value) << "the grids differ";
 }
 
 // A thread held for a few milliseconds makes the main thread make the block

@@ -117,6 +117,7 @@ std::unique_ptr<DrawingThreads> DrawingThreads::start(const BlockMaker& maker,
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (t->started_ == 0) return nullptr;
   t->pacer_ = Pacer(t->started_);
+  t->mask_ = maskOf(t->threads_, t->started_);
   t->setWorking(t->started_);
   t->settling_ = kSettleBlocks;
   return t;
@@ -358,33 +359,50 @@ void DrawingThreads::watch() {
   if (settling_ > 0) {
     if (--settling_ == 0) {
       window_ = {};
-      windowWall_ = wallNanos();
-      windowLost_ = lostNow();
+      windowStart_ = momentAt(wallNanos());
     }
     return;
   }
   const std::uint32_t blocks = ++window_.blocks;
   if (blocks < kLeastWindowBlocks) return;
   const std::int64_t now = wallNanos();
-  if (now - windowWall_ >= kWindowNanos) endWindow(now);
+  if (now - windowStart_.wall >= kWindowNanos) endWindow(now);
 }
 
-// The main thread's time lost so far: on a run queue, or where the kernel
-// does not tell that, all its time off a processor.
-std::int64_t DrawingThreads::lostNow() const {
-  const std::int64_t queued = queueTime_.nanos();
-  return queued >= 0 ? queued : wallNanos() - threadCpuNanos();
+// The main thread's time lost so far is its time on a run queue, or where
+// the kernel does not tell that, all its time off a processor; its time
+// asleep is the rest of the wall's (its waits for blocks, which are lost,
+// come off it at the window's end).
+DrawingThreads::Moment DrawingThreads::momentAt(std::int64_t wall) {
+  const ThreadTimes::Reading t = mainTimes_.read();
+  const std::int64_t away = wall - t.onProcessor;
+  return {wall, t.queued >= 0 ? t.queued : away, t.queued >= 0 ? away - t.queued : 0,
+          idleTime_.nanos(mask_)};
 }
 
 void DrawingThreads::endWindow(std::int64_t now) {
-  const std::int64_t lost = lostNow();
+  Moment end = momentAt(now);
+  const Moment& start = windowStart_;
   // The window's counts are of the takes before this one.
   --window_.blocks;
-  window_.wallNanos = now - windowWall_;
-  window_.lostNanos += lost - windowLost_;
+  window_.wallNanos = now - start.wall;
+  const std::int64_t waits = window_.lostNanos;
+  window_.lostNanos += end.lost - start.lost;
+  // Room for more threads: processors idle, and the main thread's own while
+  // it sleeps on its reader.
+  const std::int64_t asleep = end.asleep - start.asleep - waits;
+  window_.idleNanos =
+      end.idle >= 0 && start.idle >= 0 ? end.idle - start.idle + (asleep > 0 ? asleep : 0) : -1;
   pacer_.windowEnded(window_);
+  const cpu_set_t mask = maskOf(threads_, started_);
+  if (!CPU_EQUAL(&mask, &mask_)) {
+    // Idle times are sums over the mask's processors: the next window's
+    // start is read over the new one.
+    mask_ = mask;
+    end.idle = idleTime_.nanos(mask_);
+  }
   // One processor is the main thread's.
-  pacer_.capTo(processorsOf(threads_, started_) - 1);
+  pacer_.capTo(processorsIn(mask_) - 1);
   const int count = pacer_.count();
   window_ = {};
   if (count != working()) {
@@ -393,8 +411,7 @@ void DrawingThreads::endWindow(std::int64_t now) {
     return;
   }
   window_.blocks = 1;
-  windowWall_ = now;
-  windowLost_ = lost;
+  windowStart_ = end;
 }
 
 void DrawingThreads::setWorking(int count) {

@@ -31,7 +31,8 @@ namespace quarnel::random {
 // its windows of blocks (see Pacer) and sets how many may work; the others
 // sleep on a futex, claiming nothing, until it wants more of them again. At
 // the end of each window it also reads the processors that the run's
-// threads may use, and parks what they leave no room for.
+// threads may use, and parks what they leave no room for, and how long
+// those processors were idle, the room for more.
 //
 // A drawing thread, and the main thread at a take:
 //
@@ -152,10 +153,17 @@ class DrawingThreads {
   // The main thread's watch of its windows.
   Pacer pacer_{0};
   Window window_;
-  std::int64_t windowWall_ = 0;  // at the window's start
-  std::int64_t windowLost_ = 0;  // the main thread's lost time at the start
-  QueueTime queueTime_;          // of the main thread, which builds this
-  std::int64_t lostNow() const;
+  // The clocks at a window's start or end: the wall's, the main thread's
+  // time lost and time asleep (waiting for its reader, say) so far, and
+  // the idle time of mask_'s processors (-1 where unknown).
+  struct Moment {
+    std::int64_t wall, lost, asleep, idle;
+  };
+  Moment momentAt(std::int64_t wall);
+  Moment windowStart_{};
+  ThreadTimes mainTimes_;  // of the main thread, which builds this
+  cpu_set_t mask_;         // the threads' processors, read at each window's end
+  IdleTime idleTime_;      // of mask_'s processors
   int settling_ = 0;  // blocks to take after a change before a window starts
 
   SlotState slots_[kSlots];

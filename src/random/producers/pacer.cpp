@@ -24,18 +24,27 @@ void Pacer::windowEnded(const Window& w) {
   const double rate =
       w.wallNanos > 0 ? 1e9 * w.blocks / static_cast<double>(w.wallNanos) : 1e9 * w.blocks;
   const bool givesLittle = count_ > 0 && 8u * w.delivered < w.blocks;
-  const bool costly = count_ > 0 && (givesLittle || 10 * w.lostNanos > w.wallNanos);
+  // The main thread lost a tenth of the window, to its threads or to other
+  // work: costly where it has threads.
+  const bool lossy = 10 * w.lostNanos > w.wallNanos;
+  const bool costly = count_ > 0 && (givesLittle || lossy);
   if (measuring_) {
-    // Against the count it had, fewer threads must beat its rate by the
-    // margin, and more threads need only come near it: where neither
-    // clearly wins (a run bound by its reader), threads spare the main
-    // thread's processor. One candidate against another, the faster.
-    const double bar = best_ != base_   ? bestRate_
-                       : count_ < base_ ? bestRate_ * (1 + kMargin)
-                                        : bestRate_ * (1 - kMargin);
+    // A count whose windows cost the main thread its time must beat one
+    // whose windows did not by the margin, and the other need only come
+    // near it: at the same speed, threads that cost more than they give
+    // are not worth their processors. Where both cost alike, against the
+    // count it had, fewer threads must beat its rate by the margin and
+    // more need only come near it: where neither clearly wins (a run bound
+    // by its reader), threads spare the main thread's processor. One
+    // candidate against another, the faster.
+    const double bar = lossy != bestLossy_ ? bestRate_ * (lossy ? 1 + kMargin : 1 - kMargin)
+                       : best_ != base_      ? bestRate_
+                       : count_ < base_      ? bestRate_ * (1 + kMargin)
+                                             : bestRate_ * (1 - kMargin);
     if (rate > bar) {
       best_ = count_;
       bestRate_ = rate;
+      bestLossy_ = lossy;
     }
     if (candidates_[0] >= 0) {
       count_ = candidates_[0];
@@ -51,19 +60,34 @@ void Pacer::windowEnded(const Window& w) {
   ++sinceRetry_;
   ++sinceRaise_;
   // A probe needs two costly windows in a row: one alone is as often
-  // another process's turn on the main thread's processor.
+  // another process's turn on the main thread's processor. A window in
+  // which the main thread lost more than half its time is more than a turn:
+  // it shares its processor for good, with its own threads or others, and
+  // is probed again soon even after probes that kept the count (threads
+  // just started run ahead of older work for a while, then fall behind).
   costlyRun_ = costly ? costlyRun_ + 1 : 0;
+  lastLossy_ = lossy;
+  const bool starved = count_ > 0 && 2 * w.lostNanos > w.wallNanos;
   note(w);
   if (givesLittle) {
     // They make next to nothing (held, or starved of processor time): they
     // cost the main thread its waits for them and give nothing back.
     settle(0, count_, false);
-  } else if (costlyRun_ >= 2 && sinceProbe_ >= probeGap_) {
+  } else if ((costlyRun_ >= 2 && sinceProbe_ >= probeGap_) ||
+             (starved && sinceProbe_ >= kFirstGap)) {
     measure(count_ >= 2 ? count_ / 2 : 0, count_ >= 2 ? 0 : -1, false);
   } else if (sinceRetry_ >= retryGap_) {
     sinceRetry_ = 0;
-    if (count_ < cap_) {
-      measure(cap_, -1, true);
+    const int room = recentRoom();
+    if (count_ < cap_ && room == 0 && retryGap_ < kLastGap) {
+      // More threads would only share busy processors: a retry that did
+      // not pay, found without its cost. At the longest gap it is made
+      // anyway, one thread more: idle time is a reading of the past, and
+      // the work that holds the processors may yield to them.
+      retryGap_ = twice(retryGap_);
+    } else if (count_ < cap_) {
+      measure(room > 0 && room < cap_ - count_ ? count_ + room : room == 0 ? count_ + 1 : cap_, -1,
+              true);
     } else {
       // Every thread paid for a whole gap: a later stall is tried again
       // soon.
@@ -79,6 +103,7 @@ void Pacer::note(const Window& w) {
   }
   recentBlocks_[recent_ % kRecent] = w.blocks;
   recentWall_[recent_ % kRecent] = w.wallNanos;
+  recentIdle_[recent_ % kRecent] = w.idleNanos;
   ++recent_;
 }
 
@@ -91,12 +116,25 @@ double Pacer::recentRate() const {
   return wall > 0 ? 1e9 * blocks / wall : 1e9 * blocks;
 }
 
+// The processors the count's last windows left idle, on average and
+// rounded: the room for more threads; -1 where a window did not tell.
+int Pacer::recentRoom() const {
+  std::int64_t idle = 0, wall = 0;
+  for (int i = 0; i < recent_ && i < kRecent; ++i) {
+    if (recentIdle_[i] < 0) return -1;
+    idle += recentIdle_[i];
+    wall += recentWall_[i];
+  }
+  return wall > 0 ? static_cast<int>((2 * idle / wall + 1) / 2) : -1;
+}
+
 void Pacer::measure(int first, int second, bool retry) {
   measuring_ = true;
   retrying_ = retry;
   base_ = count_;
   best_ = count_;
   bestRate_ = recentRate();
+  bestLossy_ = lastLossy_;
   count_ = first;
   candidates_[0] = second;
   candidates_[1] = -1;

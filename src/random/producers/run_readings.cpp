@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace quarnel::random {
@@ -26,40 +27,75 @@ std::int64_t threadCpuNanos() {
   return nanos(CLOCK_THREAD_CPUTIME_ID);
 }
 
-QueueTime::QueueTime() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+ThreadTimes::ThreadTimes() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
 
-QueueTime::~QueueTime() {
+ThreadTimes::~ThreadTimes() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::int64_t QueueTime::nanos() const {
+ThreadTimes::Reading ThreadTimes::read() const {
   // "<processor time> <time on a run queue> <turns>", in nanoseconds.
   char text[96];
   const ssize_t n = fd_ >= 0 ? ::pread(fd_, text, sizeof text - 1, 0) : -1;
-  if (n <= 0) return -1;
-  text[n] = '\0';
-  char* end;
-  std::strtoll(text, &end, 10);
-  const char* second = end;
-  const long long queued = std::strtoll(second, &end, 10);
-  return end != second ? queued : -1;
+  if (n > 0) {
+    text[n] = '\0';
+    char* end;
+    const long long onProcessor = std::strtoll(text, &end, 10);
+    const char* second = end;
+    const long long queued = std::strtoll(second, &end, 10);
+    if (end != second) return {onProcessor, queued};
+  }
+  return {threadCpuNanos(), -1};
 }
 
-int processorsOf(const pthread_t* threads, int count) {
+cpu_set_t maskOf(const pthread_t* threads, int count) {
   cpu_set_t all;
   CPU_ZERO(&all);
-  // A thread whose mask cannot be read adds nothing. None readable (more
-  // processors than a cpu_set_t holds): no bound from the mask.
-  bool read = false;
+  // A thread whose mask cannot be read adds nothing.
   for (int i = -1; i < count; ++i) {
     cpu_set_t one;
-    if (pthread_getaffinity_np(i < 0 ? pthread_self() : threads[i], sizeof one, &one) == 0) {
+    if (pthread_getaffinity_np(i < 0 ? pthread_self() : threads[i], sizeof one, &one) == 0)
       CPU_OR(&all, &all, &one);
-      read = true;
-    }
   }
-  const int n = CPU_COUNT(&all);
-  return !read ? CPU_SETSIZE : n > 0 ? n : 1;
+  return all;
+}
+
+int processorsIn(const cpu_set_t& mask) {
+  const int n = CPU_COUNT(&mask);
+  return n > 0 ? n : CPU_SETSIZE;
+}
+
+IdleTime::IdleTime()
+    : fd_(::open("/proc/stat", O_RDONLY | O_CLOEXEC)), nanosPerTick_(0) {
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  nanosPerTick_ = hz > 0 ? 1'000'000'000 / hz : 0;
+}
+
+IdleTime::~IdleTime() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::int64_t IdleTime::nanos(const cpu_set_t& mask) {
+  const ssize_t n = fd_ >= 0 && nanosPerTick_ > 0 ? ::pread(fd_, text_, sizeof text_ - 1, 0) : -1;
+  if (n <= 0) return -1;
+  text_[n] = '\0';
+  // The processors' lines follow the line of their sum; only whole lines
+  // count.
+  std::int64_t ticks = 0;
+  const char* line = std::strchr(text_, '\n');
+  while (line != nullptr && std::strncmp(++line, "cpu", 3) == 0) {
+    const char* next = std::strchr(line, '\n');
+    if (next == nullptr) break;
+    char* end;
+    const long cpu = std::strtol(line + 3, &end, 10);
+    if (end != line + 3 && cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &mask)) {
+      long long field[5] = {};
+      for (long long& f : field) f = std::strtoll(end, &end, 10);
+      ticks += field[3] + field[4];
+    }
+    line = next;
+  }
+  return ticks * nanosPerTick_;
 }
 
 }  // namespace quarnel::random

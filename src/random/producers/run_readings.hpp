@@ -2,6 +2,7 @@
 // What the main thread reads of the machine while drawing threads work: the
 // clocks of its windows and the processors its threads may run on.
 #include <pthread.h>
+#include <sched.h>
 
 #include <cstdint>
 
@@ -13,26 +14,55 @@ std::int64_t wallNanos();
 // The calling thread's own processor time, user and system, in nanoseconds.
 std::int64_t threadCpuNanos();
 
-// The time the thread that made it has spent runnable but not running, on a
-// run queue behind other threads, in nanoseconds: the kernel's count in
-// /proc/thread-self/schedstat. Time it sleeps (waiting for its reader, say)
-// is not in it.
-class QueueTime {
+// The time the thread that made it has spent on a processor, and runnable
+// but not running, on a run queue behind other threads, in nanoseconds: the
+// kernel's counts in /proc/thread-self/schedstat. Time it sleeps (waiting
+// for its reader, say) is in neither.
+class ThreadTimes {
  public:
-  QueueTime();
-  ~QueueTime();
-  QueueTime(const QueueTime&) = delete;
-  QueueTime& operator=(const QueueTime&) = delete;
-  // -1 where the kernel does not tell.
-  std::int64_t nanos() const;
+  ThreadTimes();
+  ~ThreadTimes();
+  ThreadTimes(const ThreadTimes&) = delete;
+  ThreadTimes& operator=(const ThreadTimes&) = delete;
+  struct Reading {
+    std::int64_t onProcessor;
+    std::int64_t queued;  // -1 where the kernel does not tell
+  };
+  // Where the kernel does not tell, the processor time is the clock's.
+  Reading read() const;
 
  private:
   int fd_;
 };
 
-// The processors that the calling thread and `count` others may run on, all
-// told: the union of their affinity masks (at least 1; CPU_SETSIZE when none
-// can be read).
-int processorsOf(const pthread_t* threads, int count);
+// The processors that the calling thread and `count` others may run on: the
+// union of their affinity masks; none set when none can be read (more
+// processors than a cpu_set_t holds).
+cpu_set_t maskOf(const pthread_t* threads, int count);
+
+// How many processors a mask from maskOf allows, all told: at least 1, and
+// CPU_SETSIZE when it could not be read.
+int processorsIn(const cpu_set_t& mask);
+
+// The time the processors of a mask have spent idle, summed over them, in
+// nanoseconds: the kernel's idle and I/O-wait counts in /proc/stat, in
+// clock ticks. Another process's work on a processor shows as its not being
+// idle; which processors are free nothing else tells.
+class IdleTime {
+ public:
+  IdleTime();
+  ~IdleTime();
+  IdleTime(const IdleTime&) = delete;
+  IdleTime& operator=(const IdleTime&) = delete;
+  // -1 where the kernel does not tell.
+  std::int64_t nanos(const cpu_set_t& mask);
+
+ private:
+  int fd_;
+  std::int64_t nanosPerTick_;
+  // A line a processor, "cpuN user nice system idle iowait ...", about 60
+  // bytes each: room for hundreds of processors, off the stack.
+  char text_[32768];
+};
 
 }  // namespace quarnel::random

@@ -62,24 +62,29 @@ TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
 }
 
 // A costly window (the main thread lost time: it waited, or waited for a
-// processor) makes it measure fewer threads, half of them
-// and none, and keep the fastest; the count it had must be beaten by a
-// margin.
+// processor) makes it measure fewer threads, half of them and none, and keep
+// the fastest. Fewer threads must beat the count they replace by a margin
+// where both cost the main thread alike; at about the same speed, threads
+// that cost it its time lose to fewer that do not.
 TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
+  const Window waits = window(2000, 40, 300);
   struct Case {
     const char* what;
     Window costly;
-    std::int64_t halfMicros;
+    Window half;
     std::int64_t aloneMicros;
     int kept;
   };
   const Case cases[] = {
-      {"the main thread starved, alone fastest", kStarved, 1800, 1500, 0},
-      {"the main thread starved, half the threads fastest", kStarved, 1500, 1900, 2},
-      {"the main thread starved, half slower, alone fastest", kStarved, 2400, 1500, 0},
-      {"waits, alone fastest", window(2000, 40, 300), 1800, 1700, 0},
-      {"waits, half and alone only a little faster", window(2000, 40, 300), 1960, 1950, 4},
-      {"starved, but nothing faster", kStarved, 2000, 2000, 4},
+      {"the main thread starved, alone fastest", kStarved, window(1800), 1500, 0},
+      {"the main thread starved, half the threads fastest", kStarved, window(1500), 1900, 2},
+      {"the main thread starved, half slower, alone fastest", kStarved, window(2400), 1500, 0},
+      {"waits, alone fastest", waits, window(1800), 1700, 0},
+      {"waits, half and alone a little faster and costing nothing", waits, window(1960), 1950, 0},
+      {"waits, half as costly and a little faster, alone slower", waits, window(1960, 40, 300), 2200,
+       4},
+      {"starved, half as fast without the cost", kStarved, window(2000), 2000, 2},
+      {"starved, nothing near as fast", kStarved, window(2200), 2200, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,11 +93,23 @@ TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
     EXPECT_EQ(p.count(), 4) << "a probe waits for a second costly window";
     p.windowEnded(c.costly);
     ASSERT_EQ(p.count(), 2);
-    p.windowEnded(window(c.halfMicros));
+    p.windowEnded(c.half);
     ASSERT_EQ(p.count(), 0);
     p.windowEnded(window(c.aloneMicros, 0));
     EXPECT_EQ(p.count(), c.kept);
   }
+}
+
+// One window in which the main thread lost most of its time is no other
+// process's turn: the probe starts at once.
+TEST(Pacer, ProbesAtOnceWhenTheMainThreadLostMostOfAWindow) {
+  Pacer p(2);
+  p.windowEnded(window(3000, kBlocks, 2000));
+  ASSERT_EQ(p.count(), 1);
+  p.windowEnded(window(2000));
+  ASSERT_EQ(p.count(), 0);
+  p.windowEnded(window(1900, 0));
+  EXPECT_EQ(p.count(), 0);
 }
 
 // A probe that kept the count waits twice as long before the next one, up
@@ -104,7 +121,7 @@ TEST(Pacer, ProbesLessOftenWhileTheyKeepTheCount) {
     p.windowEnded(kStarved);
     if (p.count() == 0) {
       ++probes;
-      p.windowEnded(window(2000, 0));  // alone no faster
+      p.windowEnded(window(2200, 0));  // alone slower
       ASSERT_EQ(p.count(), 1);
     }
   }
@@ -126,6 +143,46 @@ TEST(Pacer, MoreThreadsWinARetryThatComesNearTheRateAlone) {
     p.windowEnded(window(trialMicros));
     EXPECT_EQ(p.count(), kept);
   }
+}
+
+// Retries where the mask's processors have no room cost nothing: they are
+// not made while their gap grows, as if they had not paid, and at the
+// longest gap one thread more is tried. Room shows as idle processor time,
+// and a retry asks for as many more threads as it holds.
+TEST(Pacer, TriesMoreThreadsOnlyWhereTheProcessorsHadRoom) {
+  Pacer p(4);
+  p.windowEnded(window(2000, 1));
+  ASSERT_EQ(p.count(), 0);
+  const auto alone = [](double idleProcessors) {
+    Window w = window(2000, 0);
+    w.idleNanos = static_cast<std::int64_t>(idleProcessors * static_cast<double>(w.wallNanos));
+    return w;
+  };
+  int first = -1, retries = 0;
+  constexpr int kWindows = 8 * Pacer::kLastGap;
+  for (int i = 0; i < kWindows; ++i) {
+    p.windowEnded(alone(0.3));
+    if (p.count() == 0) continue;
+    EXPECT_EQ(p.count(), 1) << "window " << i << ": more than one thread where none had room";
+    if (first < 0) first = i;
+    ++retries;
+    p.windowEnded(window(2500, 64, 1000));  // they still do not pay
+    ASSERT_EQ(p.count(), 0);
+  }
+  EXPECT_GE(first, Pacer::kLastGap) << "a retry before the gap grew to the longest";
+  EXPECT_LE(retries, kWindows / Pacer::kLastGap);
+  int waited = 0;
+  while (p.count() == 0 && waited <= Pacer::kLastGap) {
+    p.windowEnded(alone(1.2));
+    ++waited;
+  }
+  ASSERT_EQ(p.count(), 1) << "one processor idle: one thread more";
+  Window paying = window(1500);
+  paying.idleNanos = 3 * paying.wallNanos;
+  p.windowEnded(paying);
+  ASSERT_EQ(p.count(), 1) << "kept: it paid";
+  for (int i = 0; i <= Pacer::kLastGap && p.count() == 1; ++i) p.windowEnded(paying);
+  EXPECT_EQ(p.count(), 4) << "three more processors idle: up to the threads started";
 }
 
 // The mask: a narrower one parks what it leaves no room for at once, also in
