@@ -75,14 +75,9 @@ IdleTime::~IdleTime() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::int64_t IdleTime::nanos(const cpu_set_t& mask) {
-  const ssize_t n = fd_ >= 0 && nanosPerTick_ > 0 ? ::pread(fd_, text_, sizeof text_ - 1, 0) : -1;
-  if (n <= 0) return -1;
-  text_[n] = '\0';
-  // The processors' lines follow the line of their sum; only whole lines
-  // count.
+std::int64_t idleTicksIn(const char* text, const cpu_set_t& mask) {
   std::int64_t ticks = 0;
-  const char* line = std::strchr(text_, '\n');
+  const char* line = std::strchr(text, '\n');
   while (line != nullptr && std::strncmp(++line, "cpu", 3) == 0) {
     const char* next = std::strchr(line, '\n');
     if (next == nullptr) break;
@@ -95,7 +90,14 @@ std::int64_t IdleTime::nanos(const cpu_set_t& mask) {
     }
     line = next;
   }
-  return ticks * nanosPerTick_;
+  return ticks;
+}
+
+std::int64_t IdleTime::nanos(const cpu_set_t& mask) {
+  const ssize_t n = fd_ >= 0 && nanosPerTick_ > 0 ? ::pread(fd_, text_, sizeof text_ - 1, 0) : -1;
+  if (n <= 0) return -1;
+  text_[n] = '\0';
+  return idleTicksIn(text_, mask) * nanosPerTick_;
 }
 
 }  // namespace quarnel::random

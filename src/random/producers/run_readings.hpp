@@ -44,6 +44,12 @@ cpu_set_t maskOf(const pthread_t* threads, int count);
 // CPU_SETSIZE when it could not be read.
 int processorsIn(const cpu_set_t& mask);
 
+// The idle and I/O-wait clock ticks of the processors of `mask`, summed,
+// from the text of /proc/stat: the line of all processors' sum, then one
+// "cpuN user nice system idle iowait ..." a processor. Lines cut off at the
+// end of the text count for nothing.
+std::int64_t idleTicksIn(const char* text, const cpu_set_t& mask);
+
 // The time the processors of a mask have spent idle, summed over them, in
 // nanoseconds: the kernel's idle and I/O-wait counts in /proc/stat, in
 // clock ticks. Another process's work on a processor shows as its not being
