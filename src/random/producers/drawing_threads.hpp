@@ -164,7 +164,7 @@ class DrawingThreads {
   ThreadTimes mainTimes_;  // of the main thread, which builds this
   cpu_set_t mask_;         // the threads' processors, read at each window's end
   IdleTime idleTime_;      // of mask_'s processors
-  int settling_ = 0;  // blocks to take after a change before a window starts
+  int settling_ = 0;       // blocks to take after a change before a window starts
 
   SlotState slots_[kSlots];
   alignas(64) std::atomic<std::uint64_t> next_{0};       // the next block to claim

@@ -38,9 +38,9 @@ void Pacer::windowEnded(const Window& w) {
     // by its reader), threads spare the main thread's processor. One
     // candidate against another, the faster.
     const double bar = lossy != bestLossy_ ? bestRate_ * (lossy ? 1 + kMargin : 1 - kMargin)
-                       : best_ != base_      ? bestRate_
-                       : count_ < base_      ? bestRate_ * (1 + kMargin)
-                                             : bestRate_ * (1 - kMargin);
+                       : best_ != base_    ? bestRate_
+                       : count_ < base_    ? bestRate_ * (1 + kMargin)
+                                           : bestRate_ * (1 - kMargin);
     if (rate > bar) {
       best_ = count_;
       bestRate_ = rate;
@@ -86,8 +86,9 @@ void Pacer::windowEnded(const Window& w) {
       // the work that holds the processors may yield to them.
       retryGap_ = twice(retryGap_);
     } else if (count_ < cap_) {
-      measure(room > 0 && room < cap_ - count_ ? count_ + room : room == 0 ? count_ + 1 : cap_, -1,
-              true);
+      // Unknown room: the cap, as many as the mask allows.
+      const int more = room < 0 ? cap_ - count_ : room == 0 ? 1 : room;
+      measure(more < cap_ - count_ ? count_ + more : cap_, -1, true);
     } else {
       // Every thread paid for a whole gap: a later stall is tried again
       // soon.

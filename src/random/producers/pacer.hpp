@@ -53,11 +53,10 @@ struct Window {
 // Where the windows of two counts cost the main thread alike, fewer threads
 // must beat the count they would replace by a margin, and more need only
 // come near it; a count whose windows lost a tenth of the main thread's time
-// must beat one whose windows did not by the margin. A probe that keeps the count doubles the gap to
-// the next; a retry that does not pay, or whose threads are parked again
-// within a few windows, doubles the retries' gap. A narrower mask lowers the
-// cap, and the count with it, at once; a wider one raises the cap for the
-// next retry. Pure: the caller reads the clocks and the mask.
+// must beat one whose windows did not by the margin. A probe that keeps the count doubles the gap
+// to the next; a retry that does not pay, or whose threads are parked again within a few windows,
+// doubles the retries' gap. A narrower mask lowers the cap, and the count with it, at once; a wider
+// one raises the cap for the next retry. Pure: the caller reads the clocks and the mask.
 class Pacer {
  public:
   // For `most` threads started, all at work at first.
@@ -101,8 +100,8 @@ class Pacer {
   std::uint32_t recentBlocks_[kRecent] = {};
   std::int64_t recentWall_[kRecent] = {};
   std::int64_t recentIdle_[kRecent] = {};
-  int costlyRun_ = 0;       // costly windows in a row
-  bool lastLossy_ = false;  // whether the main thread lost time in the last window
+  int costlyRun_ = 0;           // costly windows in a row
+  bool lastLossy_ = false;      // whether the main thread lost time in the last window
   int sinceProbe_ = kFirstGap;  // a run may probe from its first window
   int probeGap_ = kFirstGap;
   int sinceRetry_ = 0;

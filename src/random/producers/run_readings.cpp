@@ -65,8 +65,7 @@ int processorsIn(const cpu_set_t& mask) {
   return n > 0 ? n : CPU_SETSIZE;
 }
 
-IdleTime::IdleTime()
-    : fd_(::open("/proc/stat", O_RDONLY | O_CLOEXEC)), nanosPerTick_(0) {
+IdleTime::IdleTime() : fd_(::open("/proc/stat", O_RDONLY | O_CLOEXEC)), nanosPerTick_(0) {
   const long hz = ::sysconf(_SC_CLK_TCK);
   nanosPerTick_ = hz > 0 ? 1'000'000'000 / hz : 0;
 }

@@ -81,8 +81,8 @@ TEST(Pacer, MeasuresFewerThreadsWhenAWindowIsCostlyAndKeepsTheFastest) {
       {"the main thread starved, half slower, alone fastest", kStarved, window(2400), 1500, 0},
       {"waits, alone fastest", waits, window(1800), 1700, 0},
       {"waits, half and alone a little faster and costing nothing", waits, window(1960), 1950, 0},
-      {"waits, half as costly and a little faster, alone slower", waits, window(1960, 40, 300), 2200,
-       4},
+      {"waits, half as costly and a little faster, alone slower", waits, window(1960, 40, 300),
+       2200, 4},
       {"starved, half as fast without the cost", kStarved, window(2000), 2000, 2},
       {"starved, nothing near as fast", kStarved, window(2200), 2200, 4},
   };
