@@ -10,8 +10,8 @@
 # here only if make has not) is where the optimised program and the replay
 # tool are built; RUNS (default 5) the runs of each figure; ROWS (or the
 # environment's ROWS) a comma-separated choice of the rows below, all of
-# them by default. What it prints also goes to bench/results.md, which the
-# README points to:
+# them by default. What a run of all the rows prints also goes to
+# bench/results.md, which the README points to:
 #
 #   pairing  two single runs at once, one on each of the first 2 processors, against one alone
 #   two      freq 3, 1000 and 2147483561 (two steps) on 2 processors against single
@@ -55,8 +55,8 @@ if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BENCH=ON >/dev/null
 fi
 cmake --build "$build" --target quarnel replay >/dev/null
-results=$here/bench/results.md
-exec > >(tee "$results")
+# A run of every row is the latest figures; a choice of rows leaves them.
+if [[ $rows == all ]]; then exec > >(tee "$here/bench/results.md"); fi
 q=$(cd "$build" && pwd)/quarnel
 replay=$(cd "$build" && pwd)/bench/replay
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarnel-bench.XXXXXX")

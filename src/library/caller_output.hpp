@@ -62,7 +62,8 @@ class CallerMemory final : public io::LineOutput {
     left_ -= lines * (n + 1);
     checkpoint();
   }
-  // Never needed: the memory is sized for whole lines.
+  // How lines drawn off the caller's thread arrive, one at a time; the
+  // memory is sized for whole lines.
   void handOverLine(const char* line, std::size_t n) override {
     if (left_ < n + 1) throw std::logic_error("quarnel: a line past the caller's memory");
     std::memcpy(at_, line, n);

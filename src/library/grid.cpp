@@ -54,10 +54,11 @@ bool longFreq(std::string_view freq) {
 }
 
 // A grid's lines and their width, shared with the work of a call left
-// running off the caller's thread.
+// running off the caller's thread, and whether their draws are long work.
 struct Lines {
   std::size_t width;
   std::shared_ptr<GridLines> lines;
+  bool longDraws = false;
 };
 
 // The lines of the grid, by the steps of the program's first draw, with
@@ -75,8 +76,10 @@ Lines gridLines(const LineWidth& width, const args::Scaled& freq, State start, i
     return {width.columns, std::make_shared<GridLines>(GridLines::undrawn(width, gen))};
   DrawingStart drawing = startDrawing(width, freq, library::probeMemory);
   library::probeMemory(random::manyStepBytes(drawing.plan));
-  return {width.columns, std::make_shared<GridLines>(width.columns, std::move(drawing), gen,
-                                                     LineBudget{true, 0}, threads)};
+  return {width.columns,
+          std::make_shared<GridLines>(width.columns, std::move(drawing), gen, LineBudget{true, 0},
+                                      threads),
+          longValue(freq)};
 }
 
 // The same with freq's text, read only where lines take draws.
@@ -94,9 +97,9 @@ struct Grid::Impl {
   // Starts the grid from `make()`, which reads the width, then freq as the
   // program reads it (only where lines take draws): off the caller's thread
   // when `longStart` says that may be long work, as the writes are where
-  // `longDraws` says so of the draws.
+  // the lines say so of their draws.
   template <class Make>
-  void start(Make make, bool longStart, bool longDraws) {
+  void start(Make make, bool longStart) {
     library::translated([&] {
       const StopCheckScope scope(stop);
       checkpoint();
@@ -105,14 +108,14 @@ struct Grid::Impl {
         auto off = std::make_shared<Lines>();
         library::CallerMemory nowhere({});
         library::runOffThread(
-            token, [off, make](io::LineOutput&) { *off = make(); }, nowhere);
+            token, [off, make = std::move(make)](io::LineOutput&) { *off = make(); }, nowhere);
         made = std::move(*off);
       } else {
         made = make();
       }
       width = made.width;
       grid = std::move(made.lines);
-      drawsOffThread = longDraws && width >= 2;
+      drawsOffThread = made.longDraws;
     });
   }
 
@@ -183,13 +186,12 @@ class Call {
 
 Grid::Grid(std::size_t width, std::string_view freq, State start, GridOptions options)
     : impl_(std::make_unique<Impl>(options)) {
-  const bool longDraws = longFreq(freq);
   impl_->start(
       [width, freq = std::string(freq), start, threads = options.threads] {
         const LineWidth w = lineWidth(width);
         return gridLines(w, freq, start, threads);
       },
-      longDraws, longDraws);
+      longFreq(freq));
 }
 
 Grid::Grid(std::size_t width, std::int64_t freq, State start, GridOptions options)
@@ -199,18 +201,17 @@ Grid::Grid(std::size_t width, std::int64_t freq, State start, GridOptions option
         return gridLines(lineWidth(width), args::Scaled{library::integerOf(freq), 0}, start,
                          threads);
       },
-      false, false);
+      false);
 }
 
 Grid::Grid(std::string_view width, std::string_view freq, State start, GridOptions options)
     : impl_(std::make_unique<Impl>(options)) {
-  const bool longDraws = longFreq(freq);
   impl_->start(
       [width = std::string(width), freq = std::string(freq), start, threads = options.threads] {
         const LineWidth w = lineWidth(readCount(width, "width"));
         return gridLines(w, freq, start, threads);
       },
-      longDraws || width.size() > kLongText, longDraws);
+      longFreq(freq) || width.size() > kLongText);
 }
 
 Grid::~Grid() = default;

@@ -90,10 +90,13 @@ void runOffThread(std::stop_token stop, std::function<void(io::LineOutput&)> f,
     f(to);
     return;
   }
+  // One copy of the work (and of the long text it may hold), shared with a
+  // worker that may outlive the call.
+  const auto job = std::make_shared<const std::function<void(io::LineOutput&)>>(std::move(f));
   auto channel = std::make_shared<Channel>();
-  std::thread worker = started([channel, stop, f] { work(channel, stop, f); });
+  std::thread worker = started([channel, stop, job] { work(channel, stop, *job); });
   if (!worker.joinable()) {
-    f(to);
+    (*job)(to);
     return;
   }
   const std::stop_callback wake(stop, [&channel] {

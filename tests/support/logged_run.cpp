@@ -53,20 +53,25 @@ bool LoggedRun::readUntil(const std::function<bool(const std::string&)>& done, l
     if (now >= deadline) return false;
     // At a pace: no more than its bytes since the start.
     bool readOutput = pace != kUnread;
+    bool heldBack = false;
     if (pace > 0) {
       const double seconds = std::chrono::duration<double>(now - start).count();
       if (static_cast<double>(output_.bytes - startBytes) >= pace * seconds) {
         readOutput = false;
+        heldBack = true;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
     }
-    pollfd fds[] = {{logPipe_.ours.get(), POLLIN, 0},
+    // With the log ended and the output unread, nothing more can come.
+    if (logEnded_ && !readOutput && !heldBack) return false;
+    pollfd fds[] = {{logEnded_ ? -1 : logPipe_.ours.get(), POLLIN, 0},
                     {readOutput ? child_->stdoutFd() : -1, POLLIN, 0}};
     // Held back by the pace, it has just slept: only a look at the log.
-    if (::poll(fds, 2, readOutput ? 10 : 0) < 0) continue;
+    if (::poll(fds, 2, heldBack ? 0 : 10) < 0) continue;
     if (fds[0].revents != 0) {
       const ssize_t n = ::read(fds[0].fd, buf, sizeof buf);
       if (n > 0) log_.append(buf, static_cast<std::size_t>(n));
+      if (n == 0) logEnded_ = true;
     }
     if (fds[1].revents != 0) {
       // At a pace, a ten-thousandth of its second at a time: the run sees

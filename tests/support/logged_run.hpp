@@ -55,6 +55,7 @@ class LoggedRun {
   std::string log_;
   StreamHash output_;
   bool outputEnded_ = false;
+  bool logEnded_ = false;
   std::optional<Child> child_;
 };
 

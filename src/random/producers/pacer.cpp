@@ -66,7 +66,6 @@ void Pacer::windowEnded(const Window& w) {
   // is probed again soon even after probes that kept the count (threads
   // just started run ahead of older work for a while, then fall behind).
   costlyRun_ = costly ? costlyRun_ + 1 : 0;
-  lastLossy_ = lossy;
   const bool starved = count_ > 0 && 2 * w.lostNanos > w.wallNanos;
   note(w);
   if (givesLittle) {
@@ -75,7 +74,7 @@ void Pacer::windowEnded(const Window& w) {
     settle(0, count_, false);
   } else if ((costlyRun_ >= 2 && sinceProbe_ >= probeGap_) ||
              (starved && sinceProbe_ >= kFirstGap)) {
-    measure(count_ >= 2 ? count_ / 2 : 0, count_ >= 2 ? 0 : -1, false);
+    measure(count_ >= 2 ? count_ / 2 : 0, count_ >= 2 ? 0 : -1, false, lossy);
   } else if (sinceRetry_ >= retryGap_) {
     sinceRetry_ = 0;
     const int room = recentRoom();
@@ -88,7 +87,7 @@ void Pacer::windowEnded(const Window& w) {
     } else if (count_ < cap_) {
       // Unknown room: the cap, as many as the mask allows.
       const int more = room < 0 ? cap_ - count_ : room == 0 ? 1 : room;
-      measure(more < cap_ - count_ ? count_ + more : cap_, -1, true);
+      measure(more < cap_ - count_ ? count_ + more : cap_, -1, true, lossy);
     } else {
       // Every thread paid for a whole gap: a later stall is tried again
       // soon.
@@ -129,13 +128,13 @@ int Pacer::recentRoom() const {
   return wall > 0 ? static_cast<int>((2 * idle / wall + 1) / 2) : -1;
 }
 
-void Pacer::measure(int first, int second, bool retry) {
+void Pacer::measure(int first, int second, bool retry, bool lossy) {
   measuring_ = true;
   retrying_ = retry;
   base_ = count_;
   best_ = count_;
   bestRate_ = recentRate();
-  bestLossy_ = lastLossy_;
+  bestLossy_ = lossy;
   count_ = first;
   candidates_[0] = second;
   candidates_[1] = -1;

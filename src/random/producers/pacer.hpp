@@ -77,7 +77,8 @@ class Pacer {
   void note(const Window& w);
   double recentRate() const;
   int recentRoom() const;
-  void measure(int first, int second, bool retry);
+  // From the count in hand, whose last window was lossy or not.
+  void measure(int first, int second, bool retry, bool lossy);
   void settle(int count, int from, bool retry);
 
   int most_;
@@ -101,7 +102,6 @@ class Pacer {
   std::int64_t recentWall_[kRecent] = {};
   std::int64_t recentIdle_[kRecent] = {};
   int costlyRun_ = 0;           // costly windows in a row
-  bool lastLossy_ = false;      // whether the main thread lost time in the last window
   int sinceProbe_ = kFirstGap;  // a run may probe from its first window
   int probeGap_ = kFirstGap;
   int sinceRetry_ = 0;

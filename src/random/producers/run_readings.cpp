@@ -27,18 +27,23 @@ std::int64_t threadCpuNanos() {
   return nanos(CLOCK_THREAD_CPUTIME_ID);
 }
 
-ThreadTimes::ThreadTimes() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+ProcFile::ProcFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
 
-ThreadTimes::~ThreadTimes() {
+ProcFile::~ProcFile() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+bool ProcFile::read(char* text, std::size_t size) const {
+  const ssize_t n = fd_ >= 0 ? ::pread(fd_, text, size - 1, 0) : -1;
+  if (n <= 0) return false;
+  text[n] = '\0';
+  return true;
 }
 
 ThreadTimes::Reading ThreadTimes::read() const {
   // "<processor time> <time on a run queue> <turns>", in nanoseconds.
   char text[96];
-  const ssize_t n = fd_ >= 0 ? ::pread(fd_, text, sizeof text - 1, 0) : -1;
-  if (n > 0) {
-    text[n] = '\0';
+  if (schedstat_.read(text, sizeof text)) {
     char* end;
     const long long onProcessor = std::strtoll(text, &end, 10);
     const char* second = end;
@@ -65,13 +70,9 @@ int processorsIn(const cpu_set_t& mask) {
   return n > 0 ? n : CPU_SETSIZE;
 }
 
-IdleTime::IdleTime() : fd_(::open("/proc/stat", O_RDONLY | O_CLOEXEC)), nanosPerTick_(0) {
+std::int64_t IdleTime::nanosPerClockTick() {
   const long hz = ::sysconf(_SC_CLK_TCK);
-  nanosPerTick_ = hz > 0 ? 1'000'000'000 / hz : 0;
-}
-
-IdleTime::~IdleTime() {
-  if (fd_ >= 0) ::close(fd_);
+  return hz > 0 ? 1'000'000'000 / hz : 0;
 }
 
 std::int64_t idleTicksIn(const char* text, const cpu_set_t& mask) {
@@ -93,9 +94,7 @@ std::int64_t idleTicksIn(const char* text, const cpu_set_t& mask) {
 }
 
 std::int64_t IdleTime::nanos(const cpu_set_t& mask) {
-  const ssize_t n = fd_ >= 0 && nanosPerTick_ > 0 ? ::pread(fd_, text_, sizeof text_ - 1, 0) : -1;
-  if (n <= 0) return -1;
-  text_[n] = '\0';
+  if (nanosPerTick_ == 0 || !stat_.read(text_, sizeof text_)) return -1;
   return idleTicksIn(text_, mask) * nanosPerTick_;
 }
 

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quarnel::random {
@@ -14,16 +15,28 @@ std::int64_t wallNanos();
 // The calling thread's own processor time, user and system, in nanoseconds.
 std::int64_t threadCpuNanos();
 
+// A file of /proc kept open and read again from its start at each reading:
+// one pread, with no open or close in a window's upkeep.
+class ProcFile {
+ public:
+  explicit ProcFile(const char* path);
+  ~ProcFile();
+  ProcFile(const ProcFile&) = delete;
+  ProcFile& operator=(const ProcFile&) = delete;
+  // Its text, cut to size − 1 bytes and ended by a NUL, in `text`; false
+  // where it cannot be read.
+  bool read(char* text, std::size_t size) const;
+
+ private:
+  int fd_;
+};
+
 // The time the thread that made it has spent on a processor, and runnable
 // but not running, on a run queue behind other threads, in nanoseconds: the
 // kernel's counts in /proc/thread-self/schedstat. Time it sleeps (waiting
 // for its reader, say) is in neither.
 class ThreadTimes {
  public:
-  ThreadTimes();
-  ~ThreadTimes();
-  ThreadTimes(const ThreadTimes&) = delete;
-  ThreadTimes& operator=(const ThreadTimes&) = delete;
   struct Reading {
     std::int64_t onProcessor;
     std::int64_t queued;  // -1 where the kernel does not tell
@@ -32,7 +45,7 @@ class ThreadTimes {
   Reading read() const;
 
  private:
-  int fd_;
+  ProcFile schedstat_{"/proc/thread-self/schedstat"};
 };
 
 // The processors that the calling thread and `count` others may run on: the
@@ -56,19 +69,16 @@ std::int64_t idleTicksIn(const char* text, const cpu_set_t& mask);
 // idle; which processors are free nothing else tells.
 class IdleTime {
  public:
-  IdleTime();
-  ~IdleTime();
-  IdleTime(const IdleTime&) = delete;
-  IdleTime& operator=(const IdleTime&) = delete;
   // -1 where the kernel does not tell.
   std::int64_t nanos(const cpu_set_t& mask);
 
  private:
-  int fd_;
-  std::int64_t nanosPerTick_;
+  ProcFile stat_{"/proc/stat"};
+  std::int64_t nanosPerTick_ = nanosPerClockTick();
   // A line a processor, "cpuN user nice system idle iowait ...", about 60
   // bytes each: room for hundreds of processors, off the stack.
   char text_[32768];
+  static std::int64_t nanosPerClockTick();
 };
 
 }  // namespace quarnel::random
