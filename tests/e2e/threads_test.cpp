@@ -1,7 +1,6 @@
 // Draws made by drawing threads: the grid is the same whatever number of
 // threads make it (set from outside through the processors the run may use),
 // and where threads cannot be had the run goes on without them.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/child_watch.hpp"
 #include "support/descriptors.hpp"
 #include "support/grid_model.hpp"
 #include "support/held_threads.hpp"
@@ -54,23 +54,13 @@ Outcome runGrid(const Grid& g, Launch extra = {}) {
   return run(extra);
 }
 
-// Tasks of a running process: its main thread and every thread it started.
-int tasksOf(pid_t pid) {
-  DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
-  if (dir == nullptr) return -1;
-  int n = 0;
-  while (const dirent* e = ::readdir(dir)) n += e->d_name[0] != '.';
-  ::closedir(dir);
-  return n;
-}
-
 // A run far too long to end by itself, once its first bytes have arrived.
 int tasksOfALongRun(Launch l, const char* freq = "3") {
   l.args = {"80", "1000000000", freq};
   Child c(l);
   char first[4096];
   if (::read(c.stdoutFd(), first, sizeof first) <= 0) return -1;
-  return tasksOf(c.pid());
+  return static_cast<int>(tasksOf(c.pid()).size());
 }
 
 // A freq of each kind of draw that drawing threads make (one step, two
@@ -271,32 +261,16 @@ TEST(DrawingThreads, AColumnCountPastTwoToThe64KeepsTheRunWriting) {
 
 // The tasks of a running process but its main thread: its drawing threads.
 std::vector<pid_t> threadsOf(pid_t pid) {
-  std::vector<pid_t> out;
-  DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
-  if (dir == nullptr) return out;
-  while (const dirent* e = ::readdir(dir))
-    if (e->d_name[0] != '.' && std::stol(e->d_name) != pid) out.push_back(std::stoi(e->d_name));
-  ::closedir(dir);
-  return out;
+  std::vector<pid_t> threads = tasksOf(pid);
+  std::erase(threads, pid);
+  return threads;
 }
 
-// Every task of a process confined to `processors`, as taskset -a does.
-void confineAll(pid_t pid, const std::vector<int>& processors) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  for (const int cpu : processors) CPU_SET(cpu, &set);
-  ::sched_setaffinity(pid, sizeof set, &set);
-  for (const pid_t tid : threadsOf(pid)) ::sched_setaffinity(tid, sizeof set, &set);
-}
-
-// The first `n` processors the test may run on.
-std::vector<int> processorsOfTheTest(int n) {
-  cpu_set_t mine;
-  ::sched_getaffinity(0, sizeof mine, &mine);
-  std::vector<int> out;
-  for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(out.size()) < n; ++cpu)
-    if (CPU_ISSET(cpu, &mine)) out.push_back(cpu);
-  return out;
+// Every task of a process confined to the first `n` processors the test may
+// run on (those of Launch::processors = n), as taskset -a does.
+void confineAll(pid_t pid, int n) {
+  const cpu_set_t set = firstProcessorsHere(n);
+  for (const pid_t tid : tasksOf(pid)) ::sched_setaffinity(tid, sizeof set, &set);
 }
 
 // Which threads the log (PIN_LOG_PARKS) leaves parked: a thread is parked
@@ -326,14 +300,13 @@ bool allParked(const std::string& log, const std::vector<pid_t>& threads) {
 // A run of `height` lines of 80 with 2 drawing threads whose holds end after
 // `millis`, with `logged` in the log too, once one is held (its output
 // unread until then).
-std::unique_ptr<LoggedRun> heldFor(const char* millis, const char* height, const char* logged,
-                                   const std::vector<std::string>& env) {
+std::unique_ptr<HeldThreadsRun> heldFor(const char* millis, const char* height, const char* logged,
+                                        const std::vector<std::string>& env) {
   Launch l{.args = {"80", height, "3"}, .env = env};
-  for (const char* e : {"PIN_PROCESSORS=3", "PIN_HOLD_THREADS=1", logged}) l.env.push_back(e);
+  for (const char* e : {"PIN_PROCESSORS=3", logged}) l.env.push_back(e);
   l.env.push_back(std::string("PIN_HOLD_MILLIS=") + millis);
-  auto run = std::make_unique<LoggedRun>(l);
-  const auto held = [](const std::string& log) { return log.find("held\n") != std::string::npos; };
-  if (!run->readUntil(held, LoggedRun::kUnread)) return nullptr;
+  auto run = std::make_unique<HeldThreadsRun>(l);
+  if (!run->waitUntilHeld()) return nullptr;
   return run;
 }
 
@@ -344,7 +317,7 @@ std::unique_ptr<LoggedRun> heldFor(const char* millis, const char* height, const
 // as a run's alone.
 TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
   const std::vector<std::string> env = pinnedClocks(kSeconds, kCpuMicros);
-  const std::unique_ptr<LoggedRun> held = heldFor("100", "1000000000", "PIN_LOG_PARKS=1", env);
+  const std::unique_ptr<HeldThreadsRun> held = heldFor("100", "1000000000", "PIN_LOG_PARKS=1", env);
   ASSERT_TRUE(held) << "no thread was held";
   LoggedRun& run = *held;
   const std::size_t heldAt = run.log().find("held\n");
@@ -370,7 +343,7 @@ TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
 // after the hold, against the main thread's, shows whether they do (the main
 // thread alone makes every block, and its user time is then theirs too).
 TEST(DrawingThreads, ThreadsMakeBlocksAgainAfterOneIsHeldBriefly) {
-  const std::unique_ptr<LoggedRun> held =
+  const std::unique_ptr<HeldThreadsRun> held =
       heldFor("20", "1000000", "PIN_LOG_WAITS=1", pinnedClocks(kSeconds, kCpuMicros));
   ASSERT_TRUE(held) << "no thread was held";
   LoggedRun& run = *held;
@@ -430,8 +403,7 @@ TEST(DrawingThreads, FollowTheMaskWhenItNarrowsAndWidens) {
   ASSERT_TRUE(read(8 << 20));
   const std::vector<pid_t> threads = threadsOf(run.child().pid());
   ASSERT_EQ(threads.size(), 2u);
-  const std::vector<int> three = processorsOfTheTest(3);
-  confineAll(run.child().pid(), {three[0]});
+  confineAll(run.child().pid(), 1);
   std::size_t narrowed = run.log().size();
   EXPECT_TRUE(run.readUntil([&](const std::string& log) { return allParked(log, threads); },
                             LoggedRun::kAtOnce))
@@ -441,7 +413,7 @@ TEST(DrawingThreads, FollowTheMaskWhenItNarrowsAndWidens) {
   ASSERT_TRUE(read(64 << 20));
   EXPECT_EQ(run.log().find("unparked", parked), std::string::npos)
       << "a thread worked again on one processor";
-  confineAll(run.child().pid(), three);
+  confineAll(run.child().pid(), 3);
   EXPECT_TRUE(run.readUntil(
       [parked](const std::string& log) {
         return log.find("unparked", parked) != std::string::npos;
@@ -449,11 +421,10 @@ TEST(DrawingThreads, FollowTheMaskWhenItNarrowsAndWidens) {
       LoggedRun::kAtOnce))
       << "the threads stayed parked on 3 processors";
   run.child().signal(SIGINT);
-  const std::uint64_t bytes = run.output().bytes;
   const StreamHash seen = run.output();
   run.finish();
   Launch alone{.args = l.args, .env = pinnedClocks(kSeconds, kCpuMicros), .processors = 1};
-  EXPECT_EQ(seen.value, outputPrefix(alone, bytes).value) << "the grids differ";
+  EXPECT_EQ(seen.value, outputPrefix(alone, seen.bytes).value) << "the grids differ";
 }
 
 TEST(DrawingThreads, ARunWhoseThreadsCannotBeCreatedGoesOnAlone) {

@@ -1,5 +1,6 @@
 #include "support/child_watch.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -83,6 +84,16 @@ long currentSyscall(pid_t pid) {
   // "<number> <arguments>...", "running", or "-1 ..." outside a call
   const std::string s = procFile(pid, "syscall");
   return s.empty() || !std::isdigit(static_cast<unsigned char>(s[0])) ? -1 : std::stol(s);
+}
+
+std::vector<pid_t> tasksOf(pid_t pid) {
+  std::vector<pid_t> tasks;
+  DIR* dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+  if (dir == nullptr) return tasks;
+  while (const dirent* e = ::readdir(dir))
+    if (e->d_name[0] != '.') tasks.push_back(static_cast<pid_t>(std::stol(e->d_name)));
+  ::closedir(dir);
+  return tasks;
 }
 
 bool signalPending(pid_t pid, int sig) {

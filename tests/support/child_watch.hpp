@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quarnel::test {
 
@@ -32,6 +33,10 @@ long processorMillis(pid_t pid);
 // The number of the system call the process's main thread is in, or -1
 // when it is running (or the kernel does not say).
 long currentSyscall(pid_t pid);
+
+// The tasks of a running process: its main thread (whose id is the
+// process's) and every thread it started; none when it is gone.
+std::vector<pid_t> tasksOf(pid_t pid);
 
 // Whether `sig` is still waiting to be taken by the process.
 bool signalPending(pid_t pid, int sig);

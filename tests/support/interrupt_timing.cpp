@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/child_watch.hpp"
 
 namespace quarnel::test {
 namespace {
@@ -47,12 +48,7 @@ InterruptTiming::~InterruptTiming() {
 }
 
 void InterruptTiming::signal(const Child& c) {
-  std::error_code error;
-  for (const auto& task :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(c.pid()) + "/task", error)) {
-    const pid_t thread = std::stoi(task.path().filename());
-    sent_.push_back(momentOf(c.pid(), thread));
-  }
+  for (const pid_t thread : tasksOf(c.pid())) sent_.push_back(momentOf(c.pid(), thread));
   c.signal(SIGINT);
 }
 

@@ -45,16 +45,8 @@ void setStdout(const Launch& l, int pipeEnd) {
 }
 
 void confine(int processors) {
-  cpu_set_t allowed, chosen;
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) ::_exit(127);
-  CPU_ZERO(&chosen);
-  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < processors; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      CPU_SET(cpu, &chosen);
-      ++kept;
-    }
-  }
-  if (::sched_setaffinity(0, sizeof chosen, &chosen) != 0) ::_exit(127);
+  const cpu_set_t chosen = firstProcessorsHere(processors);
+  if (CPU_COUNT(&chosen) == 0 || ::sched_setaffinity(0, sizeof chosen, &chosen) != 0) ::_exit(127);
 }
 
 void joinCgroup(const std::string& folder) {
@@ -229,6 +221,19 @@ std::vector<std::string> pinnedClocks(long seconds, long cpuMicros) {
 int processorsHere() {
   cpu_set_t set;
   return ::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+}
+
+cpu_set_t firstProcessorsHere(int n) {
+  cpu_set_t allowed, chosen;
+  CPU_ZERO(&chosen);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return chosen;
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < n; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &chosen);
+      ++kept;
+    }
+  }
+  return chosen;
 }
 
 }  // namespace quarnel::test

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the real executable as a child process with its descriptors, signal
 // dispositions and limits set up from outside, and collects what it wrote.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -74,6 +75,10 @@ inline Outcome run(const Launch& launch) {
 // The processors the test itself may run on (its affinity mask), at least 1:
 // what Launch::processors confines a child within.
 int processorsHere();
+
+// The first `n` of those (all of them when fewer): the processors that
+// Launch::processors = n gives a child.
+cpu_set_t firstProcessorsHere(int n);
 
 // The clock readings the preload library pins for the program's first draw.
 struct Clocks {

@@ -91,8 +91,13 @@ bool LoggedRun::readUntil(const std::function<bool(const std::string&)>& done, l
 Outcome LoggedRun::finish() {
   Outcome o = child_->finish();
   output_.add(o.out.data(), o.out.size());
-  log_ += drain(logPipe_.ours.get());
+  logToEnd();
   return o;
+}
+
+const std::string& LoggedRun::logToEnd() {
+  log_ += drain(logPipe_.ours.get());
+  return log_;
 }
 
 }  // namespace quarnel::test

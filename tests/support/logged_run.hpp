@@ -49,6 +49,8 @@ class LoggedRun {
   // Reaps the child once its output has ended (or after a signal); the rest
   // of the log is read.
   Outcome finish();
+  // The whole log, once the child has ended (reaped through child()).
+  const std::string& logToEnd();
 
  private:
   Channel logPipe_;
