@@ -389,11 +389,13 @@ TEST(DrawingThreads, TheMainThreadWaitsForALateBlockAboutABlocksTime) {
 // All threads confined to one processor mid-run (taskset -a): the threads
 // are parked, and stay parked while the mask leaves them no room; widened
 // again, the run tries them again. The grid is the same as a run's alone.
+// On 3 processors where there are, so that more than one thread follows.
 TEST(DrawingThreads, FollowTheMaskWhenItNarrowsAndWidens) {
-  if (processorsHere() < 3) GTEST_SKIP() << "fewer than 3 processors: fewer than 2 threads";
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  const int processors = processorsHere() < 3 ? processorsHere() : 3;
   Launch l{.args = {"80", "1000000000", "3"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
   l.env.push_back("PIN_LOG_PARKS=1");
-  l.processors = 3;
+  l.processors = processors;
   LoggedRun run(l);
   const auto read = [&run](std::uint64_t bytes) {
     const std::uint64_t until = run.output().bytes + bytes;
@@ -402,7 +404,7 @@ TEST(DrawingThreads, FollowTheMaskWhenItNarrowsAndWidens) {
   };
   ASSERT_TRUE(read(8 << 20));
   const std::vector<pid_t> threads = threadsOf(run.child().pid());
-  ASSERT_EQ(threads.size(), 2u);
+  ASSERT_EQ(threads.size(), static_cast<std::size_t>(processors - 1));
   confineAll(run.child().pid(), 1);
   std::size_t narrowed = run.log().size();
   EXPECT_TRUE(run.readUntil([&](const std::string& log) { return allParked(log, threads); },
@@ -413,13 +415,13 @@ TEST(DrawingThreads, FollowTheMaskWhenItNarrowsAndWidens) {
   ASSERT_TRUE(read(64 << 20));
   EXPECT_EQ(run.log().find("unparked", parked), std::string::npos)
       << "a thread worked again on one processor";
-  confineAll(run.child().pid(), 3);
+  confineAll(run.child().pid(), processors);
   EXPECT_TRUE(run.readUntil(
       [parked](const std::string& log) {
         return log.find("unparked", parked) != std::string::npos;
       },
       LoggedRun::kAtOnce))
-      << "the threads stayed parked on 3 processors";
+      << "the threads stayed parked on " << processors << " processors";
   run.child().signal(SIGINT);
   const StreamHash seen = run.output();
   run.finish();

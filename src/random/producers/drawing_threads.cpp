@@ -389,7 +389,11 @@ void DrawingThreads::endWindow(std::int64_t now) {
   const std::int64_t waits = window_.lostNanos;
   window_.lostNanos += end.lost - start.lost;
   // Room for more threads: processors idle, and the main thread's own while
-  // it sleeps on its reader.
+  // it sleeps on its reader. That share is the run's whatever else runs
+  // there, so a run bound by its reader tries its threads again on a busy
+  // machine too; where the processor lies idle meanwhile it is counted
+  // twice, and a retry asks for a thread more than there is room for, which
+  // its measurement then turns down.
   const std::int64_t asleep = end.asleep - start.asleep - waits;
   window_.idleNanos =
       end.idle >= 0 && start.idle >= 0 ? end.idle - start.idle + (asleep > 0 ? asleep : 0) : -1;
