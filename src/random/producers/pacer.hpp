@@ -53,10 +53,12 @@ struct Window {
 // Where the windows of two counts cost the main thread alike, fewer threads
 // must beat the count they would replace by a margin, and more need only
 // come near it; a count whose windows lost a tenth of the main thread's time
-// must beat one whose windows did not by the margin. A probe that keeps the count doubles the gap
-// to the next; a retry that does not pay, or whose threads are parked again within a few windows,
-// doubles the retries' gap. A narrower mask lowers the cap, and the count with it, at once; a wider
-// one raises the cap for the next retry. Pure: the caller reads the clocks and the mask.
+// must beat one whose windows did not by the margin. A probe that keeps the
+// count doubles the gap to the next; a retry that does not pay, or whose
+// threads are parked again within a few windows, doubles the retries' gap.
+// A narrower mask lowers the cap, and the count with it, at once; a wider
+// one raises the cap for the next retry. Pure: the caller reads the clocks
+// and the mask.
 class Pacer {
  public:
   // For `most` threads started, all at work at first.
@@ -106,7 +108,6 @@ class Pacer {
   int probeGap_ = kFirstGap;
   int sinceRetry_ = 0;
   int retryGap_ = kFirstGap;
-
   int sinceRaise_ = kLastGap;
 };
 

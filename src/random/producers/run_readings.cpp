@@ -94,7 +94,7 @@ std::int64_t idleTicksIn(const char* text, const cpu_set_t& mask) {
 }
 
 std::int64_t IdleTime::nanos(const cpu_set_t& mask) {
-  if (nanosPerTick_ == 0 || !stat_.read(text_, sizeof text_)) return -1;
+  if (nanosPerTick_ == 0 || CPU_COUNT(&mask) == 0 || !stat_.read(text_, sizeof text_)) return -1;
   return idleTicksIn(text_, mask) * nanosPerTick_;
 }
 

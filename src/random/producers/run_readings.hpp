@@ -69,7 +69,8 @@ std::int64_t idleTicksIn(const char* text, const cpu_set_t& mask);
 // idle; which processors are free nothing else tells.
 class IdleTime {
  public:
-  // -1 where the kernel does not tell.
+  // -1 where the kernel does not tell, or the mask is empty (no thread's
+  // could be read): that tells nothing of room either.
   std::int64_t nanos(const cpu_set_t& mask);
 
  private:

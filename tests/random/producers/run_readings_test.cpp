@@ -48,5 +48,14 @@ TEST(IdleTicks, ALineCutOffCountsForNothing) {
   EXPECT_EQ(idleTicksIn("", all), 0);
 }
 
+// A mask none of whose threads' could be read says nothing of room: unknown,
+// not none idle, so that retries are not held back by it.
+TEST(IdleTime, IsUnknownForAnEmptyMask) {
+  IdleTime idle;
+  cpu_set_t none;
+  CPU_ZERO(&none);
+  EXPECT_EQ(idle.nanos(none), -1);
+}
+
 }  // namespace
 }  // namespace quarnel::random
