@@ -395,8 +395,9 @@ void DrawingThreads::endWindow(std::int64_t now) {
   // twice, and a retry asks for a thread more than there is room for, which
   // its measurement then turns down.
   const std::int64_t asleep = end.asleep - start.asleep - waits;
+  window_.asleepNanos = asleep > 0 ? asleep : 0;
   window_.idleNanos =
-      end.idle >= 0 && start.idle >= 0 ? end.idle - start.idle + (asleep > 0 ? asleep : 0) : -1;
+      end.idle >= 0 && start.idle >= 0 ? end.idle - start.idle + window_.asleepNanos : -1;
   pacer_.windowEnded(window_);
   const cpu_set_t mask = maskOf(threads_, started_);
   if (!CPU_EQUAL(&mask, &mask_)) {

@@ -67,12 +67,17 @@ void Pacer::windowEnded(const Window& w) {
   // just started run ahead of older work for a while, then fall behind).
   costlyRun_ = costly ? costlyRun_ + 1 : 0;
   const bool starved = count_ > 0 && 2 * w.lostNanos > w.wallNanos;
+  // Threads that share the reader's processors slow the run where the main
+  // thread waits for the reader; probes of such a run cost little, since
+  // the main thread sleeps meanwhile, and grow rarer while they keep the
+  // count.
+  const bool readerBound = count_ > 0 && 4 * w.asleepNanos > w.wallNanos;
   note(w);
   if (givesLittle) {
     // They make next to nothing (held, or starved of processor time): they
     // cost the main thread its waits for them and give nothing back.
     settle(0, count_, false);
-  } else if ((costlyRun_ >= 2 && sinceProbe_ >= probeGap_) ||
+  } else if (((costlyRun_ >= 2 || readerBound) && sinceProbe_ >= probeGap_) ||
              (starved && sinceProbe_ >= kFirstGap)) {
     measure(count_ >= 2 ? count_ / 2 : 0, count_ >= 2 ? 0 : -1, false, lossy);
   } else if (sinceRetry_ >= retryGap_) {

@@ -16,6 +16,8 @@ struct Window {
   // them, and the main thread's own while it slept on its reader: room for
   // more threads. -1 where the kernel does not tell.
   std::int64_t idleNanos = -1;
+  // The main thread's time asleep in it on its reader.
+  std::int64_t asleepNanos = 0;
 };
 
 // How many drawing threads make blocks, decided by the main thread at the end
@@ -25,7 +27,10 @@ struct Window {
 // they deliver little, or when the main thread loses a tenth of the wall
 // clock's time (costly): it waited for them, or waited for a processor,
 // shared with them or taken by them; time it waits for its reader is not
-// lost. Then it measures a window with half the
+// lost. Their cost may also fall on the reader: where the main thread
+// sleeps on its reader a quarter of a window, its threads may hold the
+// processor the reader needs, and the main thread has time to make their
+// blocks. Then it measures a window with half the
 // threads and one with none, and keeps the count whose window went fastest,
 // against the rate of the count's last few windows: half the threads may be
 // slower than all of them where none is faster still (the main thread then
@@ -38,9 +43,10 @@ struct Window {
 //   state      threads at work  at a window's end                         next
 //   ---------  ---------------  ----------------------------------------  ---------
 //   running    count()          delivered < 1/8 of its blocks             running 0
-//                               2 costly, a probe due, or 1 starved       measuring
-//                               (more than half lost), the shortest gap
-//                               past: candidates 1/2, 0
+//                               2 costly or 1 bound by its reader, a      measuring
+//                               probe due; or 1 starved (more than half
+//                               lost), the shortest gap past:
+//                               candidates 1/2, 0
 //                               below the cap, a retry due, room idle:    measuring
 //                               count() + the room, within the cap
 //                               below the cap, a retry due, no room,      running

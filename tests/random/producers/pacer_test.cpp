@@ -130,6 +130,48 @@ TEST(Pacer, ProbesLessOftenWhileTheyKeepTheCount) {
   EXPECT_LE(probes, 7 + 2000 / Pacer::kLastGap);
 }
 
+// A main thread that sleeps on its reader a quarter of a window or more
+// probes at once: its threads may hold the reader's processor. It parks them
+// where none is faster by the margin; where none is about as fast, it keeps
+// them and probes less and less often. Less sleep is no reason.
+TEST(Pacer, ProbesARunBoundByItsReader) {
+  const auto sleeping = [](std::int64_t micros, std::int64_t asleepMicros) {
+    Window w = window(micros);
+    w.asleepNanos = asleepMicros * 1000;
+    return w;
+  };
+  {
+    Pacer p(1);
+    for (int i = 0; i < 1000; ++i) {
+      p.windowEnded(sleeping(2000, 490));
+      ASSERT_EQ(p.count(), 1) << "window " << i;
+    }
+  }
+  for (const auto& [aloneMicros, kept] : {std::pair{1800, 0}, {1950, 2}, {2200, 2}}) {
+    SCOPED_TRACE(aloneMicros);
+    Pacer p(2);
+    p.windowEnded(sleeping(2000, 600));
+    ASSERT_EQ(p.count(), 1);
+    p.windowEnded(sleeping(2000, 600));
+    ASSERT_EQ(p.count(), 0);
+    p.windowEnded(window(aloneMicros, 0));
+    EXPECT_EQ(p.count(), kept);
+  }
+  Pacer p(1);
+  int probes = 0;
+  for (int i = 0; i < 2000; ++i) {
+    p.windowEnded(sleeping(2000, 800));
+    if (p.count() == 0) {
+      ++probes;
+      p.windowEnded(window(2000, 0));
+      ASSERT_EQ(p.count(), 1);
+    }
+  }
+  // Gaps of 2, 4, ... 32, then 32 each.
+  EXPECT_GE(probes, 2000 / Pacer::kLastGap);
+  EXPECT_LE(probes, 5 + 2000 / Pacer::kLastGap);
+}
+
 // A retry of more threads needs only come near the rate alone: where neither
 // clearly wins, threads spare the main thread's processor.
 TEST(Pacer, MoreThreadsWinARetryThatComesNearTheRateAlone) {
