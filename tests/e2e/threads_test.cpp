@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -141,6 +142,22 @@ TEST(DrawingThreads, TheGridIsTheSameWhenTheMainThreadMakesTheirBlocks) {
       EXPECT_TRUE(o.out == alone.out) << processors << " processors: the grids differ";
     }
   }
+}
+
+// A lone thread makes its blocks in the ring's slots or copies them in, and
+// the main thread tries the other way for a window after its second, then
+// less and less often: a run of many windows on 2 processors has blocks
+// made both ways, and the same grid.
+TEST(DrawingThreads, TheGridIsTheSameWhicheverWayALoneThreadMakesItsBlocks) {
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  Launch l{.args = {"80", "8000000", "3"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
+  l.processors = 1;
+  const StreamHash alone = outputPrefix(l, UINT64_MAX);
+  ASSERT_EQ(alone.bytes, 8000000ull * 81);
+  l.processors = 2;
+  const StreamHash two = outputPrefix(l, UINT64_MAX);
+  EXPECT_EQ(two.bytes, alone.bytes);
+  EXPECT_EQ(two.value, alone.value) << "the grids differ";
 }
 
 // Up to four for one-step draws, where the main thread is the bound beyond

@@ -104,7 +104,7 @@ std::unique_ptr<DrawingThreads> DrawingThreads::start(const BlockMaker& maker,
   const bool attrs = pthread_attr_init(&attr) == 0;
   if (attrs) pthread_attr_setstacksize(&attr, kStack);
   const int wanted = threads < kMaxThreads ? threads : kMaxThreads;
-  t->inPlace_ = wanted == 1;
+  t->inPlace_.store(wanted == 1, std::memory_order_relaxed);
   t->working_.store(static_cast<std::uint32_t>(wanted), std::memory_order_relaxed);
   for (int i = 0; i < wanted; ++i) {
     Worker& w = t->workers_[i];
@@ -171,8 +171,10 @@ void DrawingThreads::work(char* end, std::uint32_t rank) {
     const std::uint64_t index = next_.fetch_add(1, std::memory_order_relaxed);
     if (index >= blockLimit_) return;
     // Made ahead in the thread's own buffer, or in the slot once it is
-    // free (see inPlace_).
-    const char* bottom = inPlace_ ? nullptr : maker_.make(index, end);
+    // free (see inPlace_). Either way the slot's bytes are the same:
+    // relaxed.
+    const bool inPlace = inPlace_.load(std::memory_order_relaxed);
+    const char* bottom = inPlace ? nullptr : maker_.make(index, end);
     if (!waitForSlot(index)) return;
     const Hold hold = holdSlot(index);
     if (hold == Hold::kStopped) return;
@@ -182,7 +184,7 @@ void DrawingThreads::work(char* end, std::uint32_t rank) {
     if (givenBack_.load(std::memory_order_relaxed) <= index) {
       SlotState& slot = slots_[index % kSlots];
       char* top = slotEnd(index);
-      if (inPlace_) {
+      if (inPlace) {
         slot.length = static_cast<std::uint32_t>(top - maker_.make(index, top));
       } else {
         // Whole 16-byte units: the ends line up, so the bytes below the
@@ -409,6 +411,7 @@ void DrawingThreads::endWindow(std::int64_t now) {
   // One processor is the main thread's.
   pacer_.capTo(processorsIn(mask_) - 1);
   const int count = pacer_.count();
+  if (started_ == 1) chooseWay(count);
   window_ = {};
   if (count != working()) {
     setWorking(count);
@@ -417,6 +420,16 @@ void DrawingThreads::endWindow(std::int64_t now) {
   }
   window_.blocks = 1;
   windowStart_ = end;
+}
+
+// From a window in which the lone thread worked throughout and goes on.
+void DrawingThreads::chooseWay(int count) {
+  if (working() == 1 && count == 1) {
+    inPlaceChoice_.windowEnded(1e9 * window_.blocks / static_cast<double>(window_.wallNanos));
+  } else {
+    inPlaceChoice_.paused();
+  }
+  inPlace_.store(inPlaceChoice_.inPlace(), std::memory_order_relaxed);
 }
 
 void DrawingThreads::setWorking(int count) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "random/engine/blocks.hpp"
+#include "random/producers/in_place_choice.hpp"
 #include "random/producers/pacer.hpp"
 #include "random/producers/run_readings.hpp"
 
@@ -32,7 +33,8 @@ namespace quarnel::random {
 // sleep on a futex, claiming nothing, until it wants more of them again. At
 // the end of each window it also reads the processors that the run's
 // threads may use, and parks what they leave no room for, and how long
-// those processors were idle, the room for more.
+// those processors were idle, the room for more; and where one thread was
+// started, it chooses where that thread makes its blocks (see inPlace_).
 //
 // A drawing thread, and the main thread at a take:
 //
@@ -41,8 +43,9 @@ namespace quarnel::random {
 //   parked          sleeps on parked_, claims nothing       its rank below
 //                                                           working_: claiming
 //   claiming        takes the next number from next_        past the limit: ends
-//   making          the block, in its own buffer (or, the   waiting for its slot
-//                   only thread, later in the slot)
+//   making          the block, in its own buffer (or, a     waiting for its slot
+//                   lone thread in place, later in the
+//                   slot)
 //   waiting         naps on wakes_ while the slot holds a   holding
 //                   block not yet given back
 //   holding         moves the slot's state to its block,    a later block there:
@@ -121,6 +124,7 @@ class DrawingThreads {
   bool mayWork(std::uint32_t rank);
   void watch();
   void endWindow(std::int64_t now);
+  void chooseWay(int count);
   void setWorking(int count);
   int working() const { return static_cast<int>(working_.load(std::memory_order_relaxed)); }
   bool waitForSlot(std::uint64_t index);
@@ -143,10 +147,13 @@ class DrawingThreads {
   pthread_t threads_[kMaxThreads];
   Worker workers_[kMaxThreads];
   int started_ = 0;
-  // A lone drawing thread makes its blocks straight into the slots, where
-  // the main thread finds them in the caches: with several, blocks made in
-  // the ring cost more than their copies, which go past the caches.
-  bool inPlace_ = false;
+  // Whether a lone drawing thread makes its blocks straight into the slots,
+  // where the main thread finds them in the caches, or copies them in past
+  // the caches, as the main thread's trials find faster (inPlaceChoice_, at
+  // the end of windows in which it worked). Several always copy: blocks
+  // made in the ring cost them more than their copies.
+  std::atomic<bool> inPlace_{false};
+  InPlaceChoice inPlaceChoice_;
   Own own_[2];     // the main thread's alone
   int ahead_ = 0;  // which of own_ may hold a block made ahead
 
