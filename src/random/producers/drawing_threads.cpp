@@ -422,7 +422,8 @@ void DrawingThreads::endWindow(std::int64_t now) {
   windowStart_ = end;
 }
 
-// From a window in which the lone thread worked throughout and goes on.
+// The lone thread's way, judged only by windows in which it worked
+// throughout and goes on working; any other window pauses the choice.
 void DrawingThreads::chooseWay(int count) {
   if (working() == 1 && count == 1) {
     inPlaceChoice_.windowEnded(1e9 * window_.blocks / static_cast<double>(window_.wallNanos));
