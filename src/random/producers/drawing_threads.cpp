@@ -390,16 +390,11 @@ void DrawingThreads::endWindow(std::int64_t now) {
   window_.wallNanos = now - start.wall;
   const std::int64_t waits = window_.lostNanos;
   window_.lostNanos += end.lost - start.lost;
-  // Room for more threads: processors idle, and the main thread's own while
-  // it sleeps on its reader. That share is the run's whatever else runs
-  // there, so a run bound by its reader tries its threads again on a busy
-  // machine too; where the processor lies idle meanwhile it is counted
-  // twice, and a retry asks for a thread more than there is room for, which
-  // its measurement then turns down.
+  // The main thread's waits for blocks are lost time, not sleep on its
+  // reader.
   const std::int64_t asleep = end.asleep - start.asleep - waits;
   window_.asleepNanos = asleep > 0 ? asleep : 0;
-  window_.idleNanos =
-      end.idle >= 0 && start.idle >= 0 ? end.idle - start.idle + window_.asleepNanos : -1;
+  window_.idleNanos = end.idle >= 0 && start.idle >= 0 ? end.idle - start.idle : -1;
   pacer_.windowEnded(window_);
   const cpu_set_t mask = maskOf(threads_, started_);
   if (!CPU_EQUAL(&mask, &mask_)) {

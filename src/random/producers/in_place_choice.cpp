@@ -1,14 +1,6 @@
 #include "random/producers/in_place_choice.hpp"
 
 namespace quarnel::random {
-namespace {
-
-// The other way must beat the way's rate by this much: a window's rate
-// moves by a few percent on its own, and the two ways differ by about a
-// tenth where they differ at all.
-constexpr double kMargin = 0.05;
-
-}  // namespace
 
 void InPlaceChoice::windowEnded(double rate) {
   if (trying_) {
@@ -18,7 +10,7 @@ void InPlaceChoice::windowEnded(double rate) {
       gap_ = kFirstGap;
     } else {
       inPlace_ = !inPlace_;
-      gap_ = gap_ < kLastGap / 2 ? 2 * gap_ : kLastGap;
+      gap_ = twice(gap_);
       since_ = 0;
       return;
     }

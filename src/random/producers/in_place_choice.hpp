@@ -1,5 +1,7 @@
 #pragma once
 
+#include "random/producers/trial_gaps.hpp"
+
 namespace quarnel::random {
 
 // Where a lone drawing thread makes its blocks: in the ring's slot, from
@@ -28,9 +30,6 @@ class InPlaceChoice {
   // Windows without the lone thread at work (parked, say) tell nothing of
   // either way: what was noted is dropped, and a trial ends, unjudged.
   void paused();
-
-  static constexpr int kFirstGap = 2;
-  static constexpr int kLastGap = 32;
 
  private:
   double recentRate() const;

@@ -3,17 +3,9 @@
 namespace quarnel::random {
 namespace {
 
-// A candidate must beat the count it would replace by this much: windows on
-// a busy machine vary, and a count changed back and forth costs settling.
-constexpr double kMargin = 0.05;
-
 // Windows after a raise within which fewer threads again mean the raise did
 // not pay.
 constexpr int kLately = 16;
-
-int twice(int gap) {
-  return gap < Pacer::kLastGap / 2 ? 2 * gap : Pacer::kLastGap;
-}
 
 }  // namespace
 
@@ -35,8 +27,9 @@ void Pacer::windowEnded(const Window& w) {
     // are not worth their processors. Where both cost alike, against the
     // count it had, fewer threads must beat its rate by the margin and
     // more need only come near it: where neither clearly wins (a run bound
-    // by its reader), threads spare the main thread's processor. One
-    // candidate against another, the faster.
+    // by its reader), threads spare the main thread's processor. The
+    // margin also spares the settling that a count changed back and forth
+    // costs. One candidate against another, the faster.
     const double bar = lossy != bestLossy_ ? bestRate_ * (lossy ? 1 + kMargin : 1 - kMargin)
                        : best_ != base_    ? bestRate_
                        : count_ < base_    ? bestRate_ * (1 + kMargin)
@@ -108,7 +101,13 @@ void Pacer::note(const Window& w) {
   }
   recentBlocks_[recent_ % kRecent] = w.blocks;
   recentWall_[recent_ % kRecent] = w.wallNanos;
-  recentIdle_[recent_ % kRecent] = w.idleNanos;
+  // Room for more threads: processors idle, and the main thread's own while
+  // it sleeps on its reader. That share is the run's whatever else runs
+  // there, so a run bound by its reader tries its threads again on a busy
+  // machine too; where the processor lies idle meanwhile it is counted
+  // twice, and a retry asks for a thread more than there is room for, which
+  // its measurement then turns down.
+  recentIdle_[recent_ % kRecent] = w.idleNanos < 0 ? -1 : w.idleNanos + w.asleepNanos;
   ++recent_;
 }
 

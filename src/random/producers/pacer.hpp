@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "random/producers/trial_gaps.hpp"
+
 namespace quarnel::random {
 
 // What the main thread saw in one window of blocks it took.
@@ -13,8 +15,7 @@ struct Window {
   // and waiting for late blocks.
   std::int64_t lostNanos = 0;
   // The time the processors of the run's mask were idle in it, summed over
-  // them, and the main thread's own while it slept on its reader: room for
-  // more threads. -1 where the kernel does not tell.
+  // them; -1 where the kernel does not tell.
   std::int64_t idleNanos = -1;
   // The main thread's time asleep in it on its reader.
   std::int64_t asleepNanos = 0;
@@ -75,11 +76,6 @@ class Pacer {
   void windowEnded(const Window& w);
   // The threads the processors of the run's mask leave room for.
   void capTo(int cap);
-
-  // The shortest and longest waits between probes, and between retries, in
-  // windows.
-  static constexpr int kFirstGap = 2;
-  static constexpr int kLastGap = 32;
 
  private:
   void note(const Window& w);

@@ -45,7 +45,7 @@ TEST(InPlaceChoice, KeepsTheFasterWayAndTriesTheOtherLessAndLessOften) {
     const Spent spent = windows(choice, kWindows, c.inPlace, c.copied);
     // One window of the other way in each gap: of 2, 4, ... 32, then 32
     // each; a trial is a change there and one back.
-    const int trials = kWindows / (InPlaceChoice::kLastGap + 1);
+    const int trials = kWindows / (kLastGap + 1);
     EXPECT_GE(spent.changes, 2 * trials);
     EXPECT_LE(spent.changes, 2 * (trials + 5) + 1);
     const int other = c.kept ? kWindows - spent.inPlace : spent.inPlace;
@@ -56,7 +56,7 @@ TEST(InPlaceChoice, KeepsTheFasterWayAndTriesTheOtherLessAndLessOften) {
 // The machine changes under a run: the choice follows within a longest gap,
 // and then again keeps the faster way all but one window in each gap.
 TEST(InPlaceChoice, FollowsAChangeOfTheFasterWay) {
-  constexpr int kGap = InPlaceChoice::kLastGap;
+  constexpr int kGap = kLastGap;
   InPlaceChoice choice;
   windows(choice, 200, 900, 1000);
   for (const bool inPlaceFaster : {true, false, true}) {

@@ -39,7 +39,7 @@ TEST(Pacer, ParksThreadsThatGiveLittleAndTriesThemAgainLaterEachTime) {
   const Window alone = window(2000, 0);
   p.windowEnded(window(2500, 7, 200));
   EXPECT_EQ(p.count(), 0);
-  int gap = Pacer::kFirstGap;
+  int gap = kFirstGap;
   for (int round = 0; round < 4; ++round, gap *= 2) {
     SCOPED_TRACE("round " + std::to_string(round));
     for (int i = 1; i < gap; ++i) {
@@ -127,7 +127,7 @@ TEST(Pacer, ProbesLessOftenWhileTheyKeepTheCount) {
   }
   // Gaps of 2, 4, ... 128, then 128 each.
   EXPECT_GE(probes, 7);
-  EXPECT_LE(probes, 7 + 2000 / Pacer::kLastGap);
+  EXPECT_LE(probes, 7 + 2000 / kLastGap);
 }
 
 // A main thread that sleeps on its reader a quarter of a window or more
@@ -168,8 +168,8 @@ TEST(Pacer, ProbesARunBoundByItsReader) {
     }
   }
   // Gaps of 2, 4, ... 32, then 32 each.
-  EXPECT_GE(probes, 2000 / Pacer::kLastGap);
-  EXPECT_LE(probes, 5 + 2000 / Pacer::kLastGap);
+  EXPECT_GE(probes, 2000 / kLastGap);
+  EXPECT_LE(probes, 5 + 2000 / kLastGap);
 }
 
 // A retry of more threads needs only come near the rate alone: where neither
@@ -180,7 +180,7 @@ TEST(Pacer, MoreThreadsWinARetryThatComesNearTheRateAlone) {
     Pacer p(2);
     p.windowEnded(window(2000, 1));
     ASSERT_EQ(p.count(), 0);
-    for (int i = 0; i < Pacer::kFirstGap; ++i) p.windowEnded(window(2000, 0));
+    for (int i = 0; i < kFirstGap; ++i) p.windowEnded(window(2000, 0));
     ASSERT_EQ(p.count(), 2);
     p.windowEnded(window(trialMicros));
     EXPECT_EQ(p.count(), kept);
@@ -201,7 +201,7 @@ TEST(Pacer, TriesMoreThreadsOnlyWhereTheProcessorsHadRoom) {
     return w;
   };
   int first = -1, retries = 0;
-  constexpr int kWindows = 8 * Pacer::kLastGap;
+  constexpr int kWindows = 8 * kLastGap;
   for (int i = 0; i < kWindows; ++i) {
     p.windowEnded(alone(0.3));
     if (p.count() == 0) continue;
@@ -211,10 +211,10 @@ TEST(Pacer, TriesMoreThreadsOnlyWhereTheProcessorsHadRoom) {
     p.windowEnded(window(2500, 64, 1000));  // they still do not pay
     ASSERT_EQ(p.count(), 0);
   }
-  EXPECT_GE(first, Pacer::kLastGap) << "a retry before the gap grew to the longest";
-  EXPECT_LE(retries, kWindows / Pacer::kLastGap);
+  EXPECT_GE(first, kLastGap) << "a retry before the gap grew to the longest";
+  EXPECT_LE(retries, kWindows / kLastGap);
   int waited = 0;
-  while (p.count() == 0 && waited <= Pacer::kLastGap) {
+  while (p.count() == 0 && waited <= kLastGap) {
     p.windowEnded(alone(1.2));
     ++waited;
   }
@@ -223,8 +223,24 @@ TEST(Pacer, TriesMoreThreadsOnlyWhereTheProcessorsHadRoom) {
   paying.idleNanos = 3 * paying.wallNanos;
   p.windowEnded(paying);
   ASSERT_EQ(p.count(), 1) << "kept: it paid";
-  for (int i = 0; i <= Pacer::kLastGap && p.count() == 1; ++i) p.windowEnded(paying);
+  for (int i = 0; i <= kLastGap && p.count() == 1; ++i) p.windowEnded(paying);
   EXPECT_EQ(p.count(), 4) << "three more processors idle: up to the threads started";
+}
+
+// The main thread's sleep on its reader is room too, whatever else holds the
+// processors: a run bound by its reader tries a thread again at the first
+// gap where no processor was idle.
+TEST(Pacer, CountsTheMainThreadsSleepAsRoom) {
+  Pacer p(2);
+  p.windowEnded(window(2000, 1));
+  ASSERT_EQ(p.count(), 0);
+  Window sleeping = window(2000, 0);
+  sleeping.idleNanos = 0;
+  sleeping.asleepNanos = sleeping.wallNanos * 8 / 10;
+  for (int i = 1; i < kFirstGap; ++i) p.windowEnded(sleeping);
+  ASSERT_EQ(p.count(), 0);
+  p.windowEnded(sleeping);
+  EXPECT_EQ(p.count(), 1) << "no retry where the main thread slept 0.8 of the window";
 }
 
 // The mask: a narrower one parks what it leaves no room for at once, also in
@@ -239,7 +255,7 @@ TEST(Pacer, FollowsTheMaskWithinTheThreadsStarted) {
   for (int i = 0; i < 10; ++i) p.windowEnded(window(2000, 0));
   EXPECT_EQ(p.count(), 0) << "no retry past the mask";
   p.capTo(14);
-  for (int i = 0; i < Pacer::kLastGap && p.count() == 0; ++i) p.windowEnded(window(2000, 0));
+  for (int i = 0; i < kLastGap && p.count() == 0; ++i) p.windowEnded(window(2000, 0));
   EXPECT_EQ(p.count(), 4);
   p.windowEnded(kPaying);
   EXPECT_EQ(p.count(), 4);
