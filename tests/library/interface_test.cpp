@@ -262,9 +262,16 @@ TEST(LibraryThreads, NoMoreThanTheProgramsCapPerKindOfDraw) {
                                              {"2147483561", 9, 8},
                                              {"2147483561", 1000, 8}}) {
     SCOPED_TRACE(std::string(freq) + ", " + std::to_string(asked) + " asked");
-    Grid grid(80, freq, kState, {.threads = asked});
-    ASSERT_EQ(threadsOfTheProcess() - alone, static_cast<std::size_t>(started));
-    EXPECT_EQ(grid.take(60000), Grid(80, freq, kState).take(60000));
+    {
+      Grid grid(80, freq, kState, {.threads = asked});
+      ASSERT_EQ(threadsOfTheProcess() - alone, static_cast<std::size_t>(started));
+      EXPECT_EQ(grid.take(60000), Grid(80, freq, kState).take(60000));
+    }
+    // A joined thread may stay in the list for a moment while the kernel
+    // lets it go: the next count waits for the last grid's to leave it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (threadsOfTheProcess() != alone && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 
