@@ -3,6 +3,7 @@
 // this processor can run and for every class of draw the kernels take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,42 @@ TEST(EngineLines, SameLinesAndStatesAsOneDrawAtATime) {
         BatchProducer producer(plan, start, k);
         ASSERT_NO_FATAL_FAILURE(expectOneDrawAtATime(producer, plan, start, widths, 97));
       }
+    }
+  }
+}
+
+// Runs of whole lines, as the program takes them into its buffer, against
+// the same lines one at a time: every width up to past the widest that is
+// copied by fixed moves, so each copy's class and its edges are met, over
+// blocks enough for runs to end at every position within one. A freq of 2
+// gives many pairs and 1000 almost none, so that lines end both ways.
+TEST(EngineLines, RunsOfWholeLinesAreTheLinesOneAtATime) {
+  for (const char* freq : {"2", "1000"}) {
+    const DrawPlan plan = planDraw(mpz_class(freq));
+    for (std::size_t w = 2; w <= 140; ++w) {
+      SCOPED_TRACE("freq " + std::string(freq) + ", width " + std::to_string(w));
+      BatchProducer runs(plan, kPinnedState, bestKernels());
+      BatchProducer single(plan, kPinnedState, bestKernels());
+      const std::size_t lines = 3 * kBlockDraws / w;
+      std::string got(lines * (w + 1), '?'), want(lines * (w + 1), '?');
+      for (std::size_t done = 0; done < lines;) {
+        // Runs of 1 to 101 lines, as an output buffer's room gives them.
+        const std::size_t most = std::min<std::size_t>(lines - done, 1 + done % 101);
+        char* at = got.data() + done * (w + 1);
+        std::size_t taken = takeWholeLines(at, w, most, runs);
+        if (taken == 0) {
+          takeLine(at, w, runs);
+          at[w] = '\n';
+          taken = 1;
+        }
+        done += taken;
+      }
+      for (std::size_t i = 0; i < lines; ++i) {
+        takeLine(want.data() + i * (w + 1), w, single);
+        want[i * (w + 1) + w] = '\n';
+      }
+      ASSERT_EQ(got, want);
+      ASSERT_EQ(runs.state(), single.state());
     }
   }
 }
