@@ -37,11 +37,12 @@ template <std::size_t kMove>
   }
 }
 
-// The copy of every line of a run of whole lines, chosen once for the run
-// by its width: any width, or one of 16 · kHeads + 1 to 16 · kHeads + 16
-// bytes, which kHeads 16-byte moves from the head and one that ends at the
-// tail cover with the fewest stores and no branch (a line of 80 takes five
-// moves, against eight for the head and tail of 64).
+// The copy of every line of a run of whole lines, chosen by the width at
+// each run (so always the same in a grid): any width, or one of
+// 16 · kHeads + 1 to 16 · kHeads + 16 bytes, which kHeads 16-byte moves from
+// the head and one that ends at the tail cover with the fewest stores and
+// no branch (a line of 80 takes five moves, against eight for the head and
+// tail of 64).
 struct AnyWidth {
   [[gnu::always_inline]] static void copy(char* to, const char* from, std::size_t n) {
     copyBytes(to, from, n);
