@@ -446,6 +446,28 @@ TEST(DrawingThreads, FollowTheMaskWhenItNarrowsAndWidens) {
   EXPECT_EQ(seen.value, outputPrefix(alone, seen.bytes).value) << "the grids differ";
 }
 
+// Each thread starts on a processor of its own, away from the main thread's,
+// and may then run on every processor of the run's: the main thread's mask.
+TEST(DrawingThreads, EveryThreadMayRunOnEveryProcessorOfTheRun) {
+  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
+  const int processors = processorsHere() < 3 ? processorsHere() : 3;
+  Child c({.args = {"80", "1000000000", "3"}, .processors = processors});
+  char first[4096];
+  ASSERT_GT(::read(c.stdoutFd(), first, sizeof first), 0);
+  const cpu_set_t run = firstProcessorsHere(processors);
+  cpu_set_t main;
+  ASSERT_EQ(::sched_getaffinity(c.pid(), sizeof main, &main), 0);
+  EXPECT_TRUE(CPU_EQUAL(&main, &run));
+  const std::vector<pid_t> threads = threadsOf(c.pid());
+  EXPECT_EQ(threads.size(), static_cast<std::size_t>(processors - 1));
+  for (const pid_t t : threads) {
+    cpu_set_t mask;
+    ASSERT_EQ(::sched_getaffinity(t, sizeof mask, &mask), 0);
+    EXPECT_TRUE(CPU_EQUAL(&mask, &run)) << "thread " << t << " may run on " << CPU_COUNT(&mask)
+                                        << " of the run's " << processors << " processors";
+  }
+}
+
 TEST(DrawingThreads, ARunWhoseThreadsCannotBeCreatedGoesOnAlone) {
   if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
   EXPECT_EQ(tasksOfALongRun({.processes = 0}), 1);

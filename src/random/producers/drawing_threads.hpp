@@ -61,6 +61,8 @@ namespace quarnel::random {
 //                   made itself if still not there. Each take counts in the
 //                   window, whose end may change working_.
 //
+// Each thread starts on a processor of its own, away from the main thread's
+// (see firstProcessorOf), and may then run anywhere in the run's mask.
 // Drawing threads block every signal and make no system call but futex waits
 // and wakes: the main thread keeps the run's whole contract.
 class DrawingThreads {
