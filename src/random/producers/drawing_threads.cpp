@@ -85,33 +85,17 @@ void copyPastCaches(char* to, const char* from, std::size_t n) {
 #endif
 }
 
-// Each drawing thread starts on a processor of its own, in the run's mask
-// but not the one the main thread is on (see firstProcessorOf), and may
-// then run anywhere in the mask.
-struct StartingPlaces {
-  cpu_set_t mask;  // the run's: the main thread's
-  int mainProcessor = -1;
-  bool known = false;
-};
-
-StartingPlaces startingPlaces() {
-  StartingPlaces p;
-  p.known = pthread_getaffinity_np(pthread_self(), sizeof p.mask, &p.mask) == 0;
-  p.mainProcessor = sched_getcpu();
-  return p;
-}
-
-// Moves the thread of `rank`, just started, to its first processor, then
-// lets it run anywhere in the mask again. A thread that cannot be moved
-// stays where the scheduler started it.
-void startAway(pthread_t thread, int rank, const StartingPlaces& p) {
-  const int first = p.known ? firstProcessorOf(p.mask, p.mainProcessor, rank) : -1;
+// Moves a thread just started to processor `first` (see firstProcessorOf),
+// then lets it run anywhere in `mask`, the run's, again. A thread that
+// cannot be moved, or has no first processor (−1), stays where the
+// scheduler started it.
+void startAway(pthread_t thread, int first, const cpu_set_t& mask) {
   if (first < 0) return;
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(first, &one);
   if (pthread_setaffinity_np(thread, sizeof one, &one) == 0)
-    pthread_setaffinity_np(thread, sizeof p.mask, &p.mask);
+    pthread_setaffinity_np(thread, sizeof mask, &mask);
 }
 
 }  // namespace
@@ -134,7 +118,10 @@ std::unique_ptr<DrawingThreads> DrawingThreads::start(const BlockMaker& maker,
   pthread_attr_t attr;
   const bool attrs = pthread_attr_init(&attr) == 0;
   if (attrs) pthread_attr_setstacksize(&attr, kStack);
-  const StartingPlaces places = startingPlaces();
+  // The run's processors: the main thread's mask (none where unknown, which
+  // gives no thread a first processor).
+  const cpu_set_t mask = maskOf(nullptr, 0);
+  const int mainProcessor = sched_getcpu();
   const int wanted = threads < kMaxThreads ? threads : kMaxThreads;
   t->inPlace_.store(wanted == 1, std::memory_order_relaxed);
   t->working_.store(static_cast<std::uint32_t>(wanted), std::memory_order_relaxed);
@@ -143,7 +130,7 @@ std::unique_ptr<DrawingThreads> DrawingThreads::start(const BlockMaker& maker,
     w = {t.get(), memory + (kSlots + static_cast<std::size_t>(i) + 1) * kRegion,
          static_cast<std::uint32_t>(i)};
     if (pthread_create(&t->threads_[i], attrs ? &attr : nullptr, run, &w) != 0) break;
-    startAway(t->threads_[i], i, places);
+    startAway(t->threads_[i], firstProcessorOf(mask, mainProcessor, i), mask);
     ++t->started_;
   }
   if (attrs) pthread_attr_destroy(&attr);

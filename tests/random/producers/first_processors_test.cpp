@@ -4,19 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "random/producers/processor_masks.hpp"
+
 namespace quarnel::random {
 namespace {
-
-cpu_set_t maskOfProcessors(std::initializer_list<int> processors) {
-  cpu_set_t mask;
-  CPU_ZERO(&mask);
-  for (int p : processors) CPU_SET(p, &mask);
-  return mask;
-}
 
 TEST(FirstProcessors, EachThreadOneOfItsOwnButTheMainThreads) {
   struct Case {
