@@ -31,6 +31,15 @@ namespace {
 constexpr long kSeconds = 1100000000;
 constexpr long kCpuMicros = 3000;
 
+// The main thread's processor time from a hold of every thread to the end of
+// a run of 60000 lines: a sanitizer's work at every access makes the blocks
+// many times as costly.
+#ifdef QUARNEL_SANITIZED
+constexpr std::chrono::milliseconds kLateBlocksBound{1000};
+#else
+constexpr std::chrono::milliseconds kLateBlocksBound{100};
+#endif
+
 // Grids large enough for drawing threads: lines of every kind of width, from
 // one draw each to several blocks of draws each, and every class of freq the
 // threads draw for (one and two steps), besides freq 1, which draws nothing.
@@ -354,20 +363,22 @@ TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
 
 // A thread held for a few milliseconds makes the main thread make the block
 // it claimed and give its slot back: the threads must make blocks again
-// afterwards. Once the main thread has waited for a held block (and then
-// made it), the output is read slowly, so that the main thread, bound by its
-// reader, has threads make its blocks whatever the load; their user time
-// after the hold, against the main thread's, shows whether they do (the main
-// thread alone makes every block, and its user time is then theirs too).
+// afterwards. Once the main thread is past the held blocks (a ring's worth
+// of output past the hold, and more), the output is read slowly, so that the
+// main thread, bound by its reader, has threads make its blocks whatever the
+// load; their user time after the hold, against the main thread's, shows
+// whether they do (the main thread alone makes every block, and its user
+// time is then theirs too).
 TEST(DrawingThreads, ThreadsMakeBlocksAgainAfterOneIsHeldBriefly) {
   const std::unique_ptr<HeldThreadsRun> held =
       heldFor("20", "1000000", "PIN_LOG_WAITS=1", pinnedClocks(kSeconds, kCpuMicros));
   ASSERT_TRUE(held) << "no thread was held";
   LoggedRun& run = *held;
-  const auto waited = [](const std::string& log) {
-    return log.find("main wait", log.find("held\n")) != std::string::npos;
+  const std::uint64_t past = run.output().bytes + (4 << 20);
+  const auto pastTheHeldBlocks = [&run, past](const std::string&) {
+    return run.output().bytes >= past;
   };
-  ASSERT_TRUE(run.readUntil(waited, LoggedRun::kAtOnce)) << "the main thread never waited";
+  ASSERT_TRUE(run.readUntil(pastTheHeldBlocks, LoggedRun::kAtOnce)) << "the output stopped";
   run.readToEnd(64 << 20);
   EXPECT_EQ(run.finish().status, 0);
   const std::size_t last = run.log().rfind("after the hold: ");
@@ -381,26 +392,27 @@ TEST(DrawingThreads, ThreadsMakeBlocksAgainAfterOneIsHeldBriefly) {
       << " us: the threads stopped making blocks";
 }
 
-// The main thread waits for a block a thread is late with about as long as
-// a block takes to make, then makes it itself: never for milliseconds. The
-// preload logs the timeout of each of its futex waits.
-TEST(DrawingThreads, TheMainThreadWaitsForALateBlockAboutABlocksTime) {
+// The main thread spins for a block a thread is late with about as long as
+// a block takes to make, then makes it itself: never asleep (where it slept,
+// its processor went to other work), and never for milliseconds. With every
+// thread held for good, it makes their blocks itself: the preload logs each
+// futex wait of the main thread, and its processor time from the hold to the
+// end, a few milliseconds of making and writing the rest, against about a
+// block's time for each of the four held blocks.
+TEST(DrawingThreads, TheMainThreadSpinsBrieflyForALateBlockAndNeverSleeps) {
   Launch l{.args = {"80", "60000", "3"}, .env = pinnedClocks(kSeconds, kCpuMicros)};
-  l.env.push_back("PIN_PROCESSORS=3");
+  l.env.push_back("PIN_PROCESSORS=5");
   l.env.push_back("PIN_LOG_WAITS=1");
   HeldThreadsRun held(l);
   ASSERT_TRUE(held.waitUntilHeld());
   EXPECT_EQ(held.child().finish().status, 0);
-  std::istringstream lines(held.restOfLog());
-  int waits = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("main wait ", 0) != 0) continue;
-    ++waits;
-    const long nanos = std::stol(line.substr(10));
-    EXPECT_GT(nanos, 0) << "a wait with no timeout";
-    EXPECT_LE(nanos, 1'000'000) << "a wait of " << nanos << " ns for a late block";
-  }
-  EXPECT_GT(waits, 0) << "the main thread never waited for the held thread's block";
+  const std::string log = held.restOfLog();
+  EXPECT_EQ(log.find("main wait"), std::string::npos) << "the main thread slept:\n" << log;
+  const std::size_t at = log.find("main since the hold ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const auto since = std::chrono::nanoseconds(std::stoll(log.substr(at + 20)));
+  EXPECT_LT(since, kLateBlocksBound)
+      << "the main thread used " << since.count() << " ns of processor time after the hold";
 }
 
 // All threads confined to one processor mid-run (taskset -a): the threads

@@ -59,35 +59,6 @@ TEST(Interrupt, DuringALongRunIntoAPipeEndsAfterWholeWrites) {
   }
 }
 
-// Drawing threads held back with the ring full (see HeldThreadsRun): the
-// main thread comes to a block that a held thread claimed, makes the next
-// free one ahead meanwhile, and then waits for it a little before making it
-// too. The preload raises SIGINT as that wait begins and logs how much was
-// written by then: nothing more may arrive, and the run ends within the bound.
-TEST(Interrupt, WhileTheMainThreadWaitsForABlock) {
-  if (processorsHere() < 2) GTEST_SKIP() << "one processor: no drawing threads here";
-  for (const char* freq : {"3", "4611685644765240720"}) {
-    for (const int processors : {2, 4}) {
-      SCOPED_TRACE(std::string(freq) + ", " + std::to_string(processors) + " processors");
-      Launch l = longRun(freq);
-      l.processors = processors;
-      l.env.push_back("PIN_SIGINT_IN=futex");
-      const InterruptTiming timing(l);
-      HeldThreadsRun held(l);
-      ASSERT_TRUE(held.waitUntilHeld());
-      const Outcome o = held.child().finish();
-      expectInterrupted(o);
-      EXPECT_TRUE(timing.endedWithinTheBound());
-      const std::string log = held.restOfLog();
-      long long written = -1;
-      ASSERT_EQ(std::sscanf(log.c_str(), "sigint after %lld bytes", &written), 1) << log;
-      EXPECT_EQ(o.out.size(), static_cast<std::size_t>(written)) << "written after the signal";
-      ASSERT_EQ(o.out.size() % kWrite, 0u);
-      EXPECT_TRUE(sameBytes(o.out, firstLines(o.out.size(), freq)));
-    }
-  }
-}
-
 // Past the held blocks the main thread makes every block itself: an
 // interrupt then, wherever it lands, ends the run with whole writes.
 TEST(Interrupt, WhileTheMainThreadMakesTheBlocksItself) {

@@ -16,11 +16,7 @@
 //                           when no new action is given)
 //   PIN_SIGINT_IN           "<call>" or "<call>:<n>": the n-th (default first)
 //                           call of gettimeofday, isatty or write on
-//                           descriptor 1, or "futex": futex wait of the main
-//                           thread (once a thread is held, with
-//                           PIN_HOLD_THREADS), raises SIGINT before it does
-//                           its work; a futex wait logs "sigint after <n> bytes":
-//                           the bytes written on descriptor 1 by then
+//                           descriptor 1 raises SIGINT before it does its work
 //   PIN_SIGINT_COUNT        how many SIGINTs that call raises (default 1)
 //   PIN_TIMES_LOG           a file that gets a line "sigint <moment>" as the
 //                           chosen call raises SIGINT, and "end <moment>" as
@@ -33,7 +29,9 @@
 //                           naps on a futex (a wait with a timeout) sleeps
 //                           until it is woken instead: a drawing thread that
 //                           finds the ring full holds the block it claimed
-//                           until the end of the run. The first logs "held".
+//                           until the end of the run. The first logs "held",
+//                           and the end (_exit) "main since the hold <ns>":
+//                           the main thread's processor time since then
 //   PIN_HOLD_MILLIS         with PIN_HOLD_THREADS: the holds end this many
 //                           milliseconds after the first, and naps are naps
 //                           again. From then on, every 8 MiB written on
@@ -45,9 +43,9 @@
 //                           that waits on a futex with no timeout (a drawing
 //                           thread parked) logs "parked <tid>", and
 //                           "unparked <tid>" when the wait returns
-//   PIN_LOG_WAITS           when set, the main thread's futex waits log
-//                           "main wait <ns>", their timeout in nanoseconds
-//                           (0 for none), each time it differs from the last
+//   PIN_LOG_WAITS           when set, each futex wait of the main thread logs
+//                           "main wait <ns>", its timeout in nanoseconds (0
+//                           for none)
 //   PIN_PROCESSORS          sched_getaffinity reports this many processors
 //                           (the first ones) as the process's, whatever it
 //                           may really run on
@@ -196,19 +194,13 @@ int isatty(int fd) {
 
 static void noteAfterHold(long n);
 
-// Bytes that write(2) took on descriptor 1 so far; only the main thread writes.
-static long written;
-
 ssize_t write(int fd, const void* data, size_t size) {
   static long calls;
   if (fd == 1) maybeInterrupt("write", &calls);
   ssize_t (*real)(int, const void*, size_t);
   findNext("write", &real, sizeof real);
   const ssize_t n = real(fd, data, size);
-  if (fd == 1 && n > 0) {
-    written += n;
-    noteAfterHold(n);
-  }
+  if (fd == 1) noteAfterHold(n);
   return n;
 }
 
@@ -226,6 +218,24 @@ static long userMicros(long (*real)(long, ...)) {
   real(SYS_getrusage, RUSAGE_THREAD, &u);
   return u.ru_utime.tv_sec * 1000000L + u.ru_utime.tv_usec;
 }
+
+// The main thread's processor time in nanoseconds (0 where the kernel keeps
+// no scheduler statistics), asked of the kernel from any thread. Only
+// async-signal-safe calls and snprintf of integers: _exit calls it too.
+static long long mainProcessorNanos(void) {
+  char path[64], stat[128] = "";
+  snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", (long)getpid());
+  const int in = open(path, O_RDONLY | O_CLOEXEC);
+  if (in >= 0) {
+    const ssize_t n = read(in, stat, sizeof stat - 1);
+    stat[n > 0 ? n : 0] = '\0';
+    close(in);
+  }
+  return strtoll(stat, NULL, 10);
+}
+
+// The main thread's processor time as the first hold began (-1: none yet).
+static long long mainAtHold = -1;
 
 // When the first hold began (0: none yet), and the user time that each other
 // thread has used since the holds ended, as of its latest futex call.
@@ -287,22 +297,11 @@ long syscall(long nr, ...) {
   const long tid = real(SYS_gettid);
   char line[96];
   if (tid == getpid()) {
-    if (!waits) return real(nr, a[0], a[1], a[2], a[3], a[4], a[5]);
-    static long calls;
-    if ((!holding || __atomic_load_n(&holdStart, __ATOMIC_ACQUIRE) != 0) &&
-        maybeInterrupt("futex", &calls)) {
-      snprintf(line, sizeof line, "sigint after %ld bytes", written);
-      note(line);
-    }
-    if (getenv("PIN_LOG_WAITS")) {
-      static long long last = -1;
+    if (waits && getenv("PIN_LOG_WAITS")) {
       const struct timespec* t = (const struct timespec*)a[3];
       const long long timeout = t ? (long long)t->tv_sec * 1000000000 + t->tv_nsec : 0;
-      if (timeout != last) {
-        last = timeout;
-        snprintf(line, sizeof line, "main wait %lld", timeout);
-        note(line);
-      }
+      snprintf(line, sizeof line, "main wait %lld", timeout);
+      note(line);
     }
     return real(nr, a[0], a[1], a[2], a[3], a[4], a[5]);
   }
@@ -316,6 +315,7 @@ long syscall(long nr, ...) {
     if (__atomic_compare_exchange_n(&holdStart, &start, now, 0, __ATOMIC_ACQ_REL,
                                     __ATOMIC_ACQUIRE)) {
       note("held");
+      __atomic_store_n(&mainAtHold, mainProcessorNanos(), __ATOMIC_RELEASE);
       start = now;
     }
     const long millis = number("PIN_HOLD_MILLIS", -1);
@@ -343,6 +343,12 @@ long syscall(long nr, ...) {
 
 void _exit(int status) {
   noteMoment("end");
+  const long long atHold = __atomic_load_n(&mainAtHold, __ATOMIC_ACQUIRE);
+  if (atHold >= 0) {
+    char line[64];
+    snprintf(line, sizeof line, "main since the hold %lld", mainProcessorNanos() - atHold);
+    note(line);
+  }
   realExit(status);
   __builtin_unreachable();
 }

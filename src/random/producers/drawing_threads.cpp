@@ -32,11 +32,15 @@ constexpr std::size_t kMemory = kRegions * kRegion;
 constexpr std::size_t kStack = 256 * 1024;
 
 // When the block it needs is being made and there is nothing else to make,
-// the main thread looks for it this many times (a few microseconds), then
-// sleeps until it comes or at most about as long as a block takes to make;
-// then it makes the block itself.
-constexpr int kSpins = 200;
-constexpr long kWaitNanos = 60'000;
+// the main thread looks for it, with a pause between looks and the clock read
+// every kSpins of them, for at most about as long as a block takes to make;
+// then it makes the block itself. It never sleeps there: here the wake of
+// a main thread asleep for its block put it on the waking thread's
+// processor, queued behind it, while its own stayed idle, and it then lost
+// a share of its windows and parked threads that paid; a timed sleep that
+// no thread woke did no better beside busy loops.
+constexpr int kSpins = 20;
+constexpr std::int64_t kWaitNanos = 60'000;
 
 // A drawing thread that finds the ring full naps this long at first, twice
 // as long at each look that finds it still full, up to the last.
@@ -270,16 +274,7 @@ void DrawingThreads::publish(std::uint64_t index) {
   SlotState& slot = slots_[index % kSlots];
   // Release: the bytes and their length come before the state that says
   // they are there; pairs with the main thread's acquire in published().
-  // Sequentially consistent too, against the main thread's going to sleep
-  // for this block: of this store and its store of awaited_, each side's
-  // later load sees the other's, so either it sees the block or this thread
-  // sees it waiting.
-  slot.state.store(mine, std::memory_order_seq_cst);
-  if (awaited_.load(std::memory_order_seq_cst) == index + 1) {
-    // Release: a main thread that sees the new count sees the block too.
-    publishes_.fetch_add(1, std::memory_order_release);
-    futexWake(publishes_, 1);
-  }
+  slot.state.store(mine, std::memory_order_release);
 }
 
 bool DrawingThreads::published(std::uint64_t index) const {
@@ -318,22 +313,13 @@ bool DrawingThreads::makeAhead(std::uint64_t index) {
 }
 
 bool DrawingThreads::waitBriefly(std::uint64_t index) {
-  for (int spins = 0; spins < kSpins; ++spins) {
-    if (published(index)) return true;
-    pause();
-  }
-  // Sequentially consistent, against publish's store of the state and its
-  // load of awaited_: either that thread sees this wait, and wakes the main
-  // thread, or the main thread sees its block below.
-  awaited_.store(index + 1, std::memory_order_seq_cst);
-  // Acquire: pairs with publish's release of the count. A count read after
-  // the wake's increment comes with the block; one read before it differs
-  // from the word by the time of the wait, which then returns at once.
-  const std::uint32_t seen = publishes_.load(std::memory_order_acquire);
-  if (slots_[index % kSlots].state.load(std::memory_order_seq_cst) != stateOf(index))
-    futexWait(publishes_, seen, kWaitNanos);
-  awaited_.store(0, std::memory_order_relaxed);
-  checkpoint();
+  const std::int64_t until = wallNanos() + kWaitNanos;
+  do {
+    for (int spins = 0; spins < kSpins; ++spins) {
+      if (published(index)) return true;
+      pause();
+    }
+  } while (wallNanos() < until);
   return published(index);
 }
 

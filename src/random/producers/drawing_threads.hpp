@@ -51,20 +51,21 @@ namespace quarnel::random {
 //   holding         moves the slot's state to its block,    a later block there:
 //                   with kWriting                           parked or claiming
 //   publishing      copies the block in (unless given back  parked (its rank not
-//                   already), clears kWriting, wakes the    below working_) or
-//                   main thread if it waits for it          claiming
+//                   already), clears kWriting               below working_) or
+//                                                           claiming
 //
 //   main thread     the block published: read from the slot; made ahead by
 //                   itself: read from its buffer; unclaimed: claimed and
 //                   made; else the next unclaimed one made ahead, and look
-//                   again; else, with threads at work, a brief wait, and
-//                   made itself if still not there. Each take counts in the
-//                   window, whose end may change working_.
+//                   again; else, with threads at work, a brief spin (never
+//                   a sleep), and made itself if still not there. Each
+//                   take counts in the window, whose end may change
+//                   working_.
 //
 // Each thread starts on a processor of its own, away from the main thread's
 // (see firstProcessorOf), and may then run anywhere in the run's mask.
-// Drawing threads block every signal and make no system call but futex waits
-// and wakes: the main thread keeps the run's whole contract.
+// Drawing threads block every signal and make no system call but futex
+// waits: the main thread keeps the run's whole contract, and wakes them.
 class DrawingThreads {
  public:
   static constexpr std::size_t kSlots = 16;
@@ -86,8 +87,8 @@ class DrawingThreads {
 
   // The main thread's side. Block `index`, ready to read until the next
   // take: blocks are taken in order, each after the one before was given
-  // back. Any wait in it is short and looks at the interrupt flag; blocks
-  // from blockLimit on, which no thread makes, it makes at once.
+  // back. Any wait in it is a spin of about a block's making at most;
+  // blocks from blockLimit on, which no thread makes, it makes at once.
   Block take(std::uint64_t index);
   // Hands the slot of block `index` back to the threads.
   void giveBack(std::uint64_t index);
@@ -178,8 +179,6 @@ class DrawingThreads {
   SlotState slots_[kSlots];
   alignas(64) std::atomic<std::uint64_t> next_{0};       // the next block to claim
   alignas(64) std::atomic<std::uint64_t> givenBack_{0};  // blocks the main thread is done with
-  std::atomic<std::uint64_t> awaited_{0};                // 1 + the block it waits for, or 0
-  std::atomic<std::uint32_t> publishes_{0};              // where the main thread sleeps
   alignas(64) std::atomic<std::uint32_t> wakes_{0};      // where threads nap for a free slot
   std::atomic<bool> stop_{false};
   alignas(64) std::atomic<std::uint32_t> working_{0};  // threads that may claim blocks
