@@ -90,24 +90,33 @@ __attribute__((constructor)) static void findExitAndWrite(void) {
   findNext("write", &realWrite, sizeof realWrite);
 }
 
-// Appends "<what> <moment>" to PIN_TIMES_LOG (see above). Only
-// async-signal-safe calls and snprintf of integers: _exit comes from the
-// SIGINT handler too.
-static void noteMoment(const char* what) {
-  const char* path = getenv("PIN_TIMES_LOG");
-  if (!path) return;
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  char stat[128] = "";
-  const int in = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+// What the scheduler says of thread `tid` of this process: its processor
+// time and its time waiting for a processor, in nanoseconds (zeros where the
+// kernel keeps no such statistics). Only async-signal-safe calls and
+// snprintf of integers: _exit, which the SIGINT handler calls, asks too.
+static void schedstatOf(long tid, long long* processor, long long* queued) {
+  char path[64], stat[128] = "";
+  snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid);
+  const int in = open(path, O_RDONLY | O_CLOEXEC);
   if (in >= 0) {
     const ssize_t n = read(in, stat, sizeof stat - 1);
     stat[n > 0 ? n : 0] = '\0';
     close(in);
   }
   char* rest;
-  const long long processor = strtoll(stat, &rest, 10);
-  const long long queued = strtoll(rest, NULL, 10);
+  *processor = strtoll(stat, &rest, 10);
+  *queued = strtoll(rest, NULL, 10);
+}
+
+// Appends "<what> <moment>" to PIN_TIMES_LOG (see above), of the calling
+// thread; async-signal-safe as schedstatOf is.
+static void noteMoment(const char* what) {
+  const char* path = getenv("PIN_TIMES_LOG");
+  if (!path) return;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long long processor, queued;
+  schedstatOf((long)gettid(), &processor, &queued);
   char line[160];
   const int n = snprintf(line, sizeof line, "%s %ld %lld %lld %lld\n", what, (long)gettid(),
                          (long long)now.tv_sec * 1000000000 + now.tv_nsec, processor, queued);
@@ -219,19 +228,11 @@ static long userMicros(long (*real)(long, ...)) {
   return u.ru_utime.tv_sec * 1000000L + u.ru_utime.tv_usec;
 }
 
-// The main thread's processor time in nanoseconds (0 where the kernel keeps
-// no scheduler statistics), asked of the kernel from any thread. Only
-// async-signal-safe calls and snprintf of integers: _exit calls it too.
+// The main thread's processor time in nanoseconds, asked from any thread.
 static long long mainProcessorNanos(void) {
-  char path[64], stat[128] = "";
-  snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", (long)getpid());
-  const int in = open(path, O_RDONLY | O_CLOEXEC);
-  if (in >= 0) {
-    const ssize_t n = read(in, stat, sizeof stat - 1);
-    stat[n > 0 ? n : 0] = '\0';
-    close(in);
-  }
-  return strtoll(stat, NULL, 10);
+  long long processor, queued;
+  schedstatOf((long)getpid(), &processor, &queued);
+  return processor;
 }
 
 // The main thread's processor time as the first hold began (-1: none yet).
