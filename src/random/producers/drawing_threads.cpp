@@ -312,8 +312,8 @@ bool DrawingThreads::makeAhead(std::uint64_t index) {
   return true;
 }
 
-bool DrawingThreads::waitBriefly(std::uint64_t index) {
-  const std::int64_t until = wallNanos() + kWaitNanos;
+bool DrawingThreads::waitBriefly(std::uint64_t index, std::int64_t since) {
+  const std::int64_t until = since + kWaitNanos;
   do {
     for (int spins = 0; spins < kSpins; ++spins) {
       if (published(index)) return true;
@@ -349,7 +349,7 @@ DrawingThreads::Block DrawingThreads::take(std::uint64_t index) {
     // no wait.
     if (working_.load(std::memory_order_relaxed) != 0) {
       const std::int64_t before = wallNanos();
-      const bool came = waitBriefly(index);
+      const bool came = waitBriefly(index, before);
       window_.lostNanos += wallNanos() - before;
       if (came) {
         ++window_.delivered;

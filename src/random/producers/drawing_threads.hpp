@@ -140,7 +140,9 @@ class DrawingThreads {
   Block slotBlock(std::uint64_t index) const;
   bool claim(std::uint64_t index);
   bool makeAhead(std::uint64_t index);
-  bool waitBriefly(std::uint64_t index);
+  // Whether block `index` is published within kWaitNanos of `since`, the
+  // wall clock when the wait began.
+  bool waitBriefly(std::uint64_t index, std::int64_t since);
   Block makeOwn(std::uint64_t index);
   char* slotEnd(std::uint64_t index) const;
 
