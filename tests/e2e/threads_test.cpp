@@ -324,12 +324,11 @@ bool allParked(const std::string& log, const std::vector<pid_t>& threads) {
 }
 
 // A run of `height` lines of 80 with 2 drawing threads whose holds end after
-// `millis`, with `logged` in the log too, once one is held (its output
-// unread until then).
-std::unique_ptr<HeldThreadsRun> heldFor(const char* millis, const char* height, const char* logged,
+// `millis`, once one is held (its output unread until then).
+std::unique_ptr<HeldThreadsRun> heldFor(const char* millis, const char* height,
                                         const std::vector<std::string>& env) {
   Launch l{.args = {"80", height, "3"}, .env = env};
-  for (const char* e : {"PIN_PROCESSORS=3", logged}) l.env.push_back(e);
+  l.env.push_back("PIN_PROCESSORS=3");
   l.env.push_back(std::string("PIN_HOLD_MILLIS=") + millis);
   auto run = std::make_unique<HeldThreadsRun>(l);
   if (!run->waitUntilHeld()) return nullptr;
@@ -342,8 +341,9 @@ std::unique_ptr<HeldThreadsRun> heldFor(const char* millis, const char* height, 
 // where that waits for the longest gap between tries; the grid is the same
 // as a run's alone.
 TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
-  const std::vector<std::string> env = pinnedClocks(kSeconds, kCpuMicros);
-  const std::unique_ptr<HeldThreadsRun> held = heldFor("100", "1000000000", "PIN_LOG_PARKS=1", env);
+  std::vector<std::string> env = pinnedClocks(kSeconds, kCpuMicros);
+  env.push_back("PIN_LOG_PARKS=1");
+  const std::unique_ptr<HeldThreadsRun> held = heldFor("100", "1000000000", env);
   ASSERT_TRUE(held) << "no thread was held";
   LoggedRun& run = *held;
   const std::size_t heldAt = run.log().find("held\n");
@@ -371,7 +371,7 @@ TEST(DrawingThreads, HeldThreadsAreParkedAndTriedAgainOnceReleased) {
 // time is then theirs too).
 TEST(DrawingThreads, ThreadsMakeBlocksAgainAfterOneIsHeldBriefly) {
   const std::unique_ptr<HeldThreadsRun> held =
-      heldFor("20", "1000000", "PIN_LOG_WAITS=1", pinnedClocks(kSeconds, kCpuMicros));
+      heldFor("20", "1000000", pinnedClocks(kSeconds, kCpuMicros));
   ASSERT_TRUE(held) << "no thread was held";
   LoggedRun& run = *held;
   const std::uint64_t past = run.output().bytes + (4 << 20);
