@@ -1,11 +1,12 @@
 #include "frame/processors.hpp"
 
-#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdint>
+
+#include "io/own_file.hpp"
 
 namespace quarnel {
 namespace {
@@ -61,7 +62,7 @@ void addWithAncestors(std::vector<QuotaFolder>& to, const std::string& base, std
 
 // Small files in /sys and /proc, read whole; none when missing or unreadable.
 std::optional<std::string> readSmallFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = io::openOwnFile(path.c_str());
   if (fd < 0) return std::nullopt;
   std::string text;
   char buffer[4096];

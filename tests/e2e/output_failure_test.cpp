@@ -17,6 +17,7 @@
 #include "support/descriptors.hpp"
 #include "support/grid_model.hpp"
 #include "support/launch.hpp"
+#include "support/syscall_trace.hpp"
 #include "support/texts.hpp"
 
 namespace quarnel::test {
@@ -63,6 +64,20 @@ TEST(RefusedOutput, AFullDeviceIsReported) {
 
 TEST(RefusedOutput, AClosedStandardOutputIsReported) {
   expectRefusals({.closeStdout = true}, "invalid argument", EBADF);
+}
+
+// Descriptor 1 stays closed at every write: the files the program reads for
+// itself (its processors and, with drawing threads, its clocks) never take
+// its number, or the output would go to one of them.
+TEST(RefusedOutput, TheProgramsOwnFilesNeverTakeAClosedStandardOutput) {
+  ASSERT_TRUE(SyscallTrace::available()) << kNoTrace;
+  SyscallTrace trace;
+  const Outcome o = run(trace.wrap({.args = {"1000", "20000", "3"}, .closeStdout = true}));
+  EXPECT_EQ(o.err, refusedOutputReport("commitAndReleaseBuffer", "invalid argument", EBADF));
+  EXPECT_EQ(o.status, 1);
+  const StdoutCalls calls = trace.stdoutCalls();
+  EXPECT_FALSE(calls.writes.empty());
+  EXPECT_EQ(calls.refusedAsClosed, calls.ioctls + static_cast<int>(calls.writes.size()));
 }
 
 // The reader closes its end after the first bytes have arrived (or before

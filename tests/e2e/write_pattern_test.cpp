@@ -16,11 +16,6 @@
 namespace quarnel::test {
 namespace {
 
-// The sizes of the writes are seen through strace; without it these tests
-// fail rather than pass unseen.
-const char* const kNoTrace =
-    "strace is missing or cannot trace here (make check installs it; ptrace must be allowed)";
-
 struct Calls {
   long size;
   int count;

@@ -63,6 +63,9 @@ StdoutCalls SyscallTrace::stdoutCalls() const {
   std::ifstream log(path_);
   std::string line;
   while (std::getline(log, line)) {
+    if ((line.starts_with("write(1, ") || line.starts_with("ioctl(1, ")) &&
+        line.find(" = -1 EBADF ") != std::string::npos)
+      calls.refusedAsClosed++;
     if (line.starts_with("write(1, ")) {
       // strace pads the line with spaces before " = result".
       const std::size_t equals = line.rfind(" = ");

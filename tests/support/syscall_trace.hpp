@@ -13,8 +13,14 @@ struct StdoutCalls {
   std::vector<long> writes;  // the size asked for by each write(2), in order
   int ioctls = 0;            // isatty asks with an ioctl
   int fcntls = 0;
-  int threadStarts = 0;  // clone and clone3, which start threads
+  int threadStarts = 0;     // clone and clone3, which start threads
+  int refusedAsClosed = 0;  // writes and ioctls refused with EBADF
 };
+
+// What a test that sees calls through strace says when it cannot: such
+// tests fail rather than pass unseen.
+inline constexpr const char* kNoTrace =
+    "strace is missing or cannot trace here (make check installs it; ptrace must be allowed)";
 
 // A trace log in a file of its own, removed afterwards.
 class SyscallTrace {

@@ -1,12 +1,13 @@
 #include "random/producers/run_readings.hpp"
 
-#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include "io/own_file.hpp"
 
 namespace quarnel::random {
 namespace {
@@ -27,7 +28,7 @@ std::int64_t threadCpuNanos() {
   return nanos(CLOCK_THREAD_CPUTIME_ID);
 }
 
-ProcFile::ProcFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+ProcFile::ProcFile(const char* path) : fd_(io::openOwnFile(path)) {}
 
 ProcFile::~ProcFile() {
   if (fd_ >= 0) ::close(fd_);
