@@ -62,7 +62,13 @@ StdoutCalls SyscallTrace::stdoutCalls() const {
   StdoutCalls calls;
   std::ifstream log(path_);
   std::string line;
+  // The output stream's isatty comes before its first write. Writes before
+  // it are a runtime's: with descriptor 1 closed at the start, a sanitizer's
+  // runtime writes a file of its own there.
+  bool streamMade = false;
   while (std::getline(log, line)) {
+    if (line.starts_with("ioctl(1, ")) streamMade = true;
+    if (!streamMade && line.starts_with("write(1, ")) continue;
     if ((line.starts_with("write(1, ") || line.starts_with("ioctl(1, ")) &&
         line.find(" = -1 EBADF ") != std::string::npos)
       calls.refusedAsClosed++;
