@@ -67,12 +67,13 @@ StdoutCalls SyscallTrace::stdoutCalls() const {
   // runtime writes a file of its own there.
   bool streamMade = false;
   while (std::getline(log, line)) {
-    if (line.starts_with("ioctl(1, ")) streamMade = true;
-    if (!streamMade && line.starts_with("write(1, ")) continue;
-    if ((line.starts_with("write(1, ") || line.starts_with("ioctl(1, ")) &&
-        line.find(" = -1 EBADF ") != std::string::npos)
+    const bool isWrite = line.starts_with("write(1, ");
+    const bool isIoctl = line.starts_with("ioctl(1, ");
+    if (isIoctl) streamMade = true;
+    if (isWrite && !streamMade) continue;
+    if ((isWrite || isIoctl) && line.find(" = -1 EBADF ") != std::string::npos)
       calls.refusedAsClosed++;
-    if (line.starts_with("write(1, ")) {
+    if (isWrite) {
       // strace pads the line with spaces before " = result".
       const std::size_t equals = line.rfind(" = ");
       const std::size_t close = line.find_last_of(')', equals);
@@ -80,7 +81,7 @@ StdoutCalls SyscallTrace::stdoutCalls() const {
       if (equals == std::string::npos || close == std::string::npos || comma == std::string::npos)
         throw std::runtime_error("unexpected trace line: " + line);
       calls.writes.push_back(std::stol(line.substr(comma + 2, close - comma - 2)));
-    } else if (line.starts_with("ioctl(1, ")) {
+    } else if (isIoctl) {
       calls.ioctls++;
     } else if (line.starts_with("fcntl(1, ") || line.starts_with("fcntl64(1, ")) {
       calls.fcntls++;
